@@ -1,0 +1,57 @@
+// The error convention. A routine that finds a bad argument stores its message in
+// ErrorMessage and raises its number; run-time errors (9, 5, 11, ...) raise theirs.
+// Each routine the game calls runs its body through RunRoutine: when the outermost
+// call fails, the installed handler sees the error and the game's call site; when the
+// handler returns, the whole call is abandoned and the game goes on with its next
+// statement. Without a handler the error reaches the caller as a BasicError.
+#pragma once
+
+#include <functional>
+#include <source_location>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace fs::library {
+
+using Where = std::source_location;
+
+// Called with the error and the game's call that raised it (line 0 when unknown).
+// To halt the program it throws platform::ProgramExit; to resume it returns.
+using ErrorHandler = std::function<void(const platform::BasicError&, const Where&)>;
+void InstallErrorHandler(ErrorHandler handler);
+bool HasErrorHandler();
+
+// Stores message in ErrorMessage and raises the library error `number`.
+[[noreturn]] void RaiseLibraryError(int number, const std::string& message);
+
+// Passes an error to the installed handler, or rethrows it when there is none.
+void HandleError(const platform::BasicError& error, const Where& where);
+
+namespace detail {
+// Depth of routine calls under way; the outermost one is the game's.
+extern int call_depth;
+struct CallDepth {
+  CallDepth() { ++call_depth; }
+  ~CallDepth() { --call_depth; }
+  CallDepth(const CallDepth&) = delete;
+  CallDepth& operator=(const CallDepth&) = delete;
+};
+}  // namespace detail
+
+template <class Body>
+void RunRoutine(const Where& where, Body&& body) {
+  if (detail::call_depth > 0) {
+    detail::CallDepth depth;
+    body();
+    return;
+  }
+  try {
+    detail::CallDepth depth;
+    body();
+  } catch (const platform::BasicError& error) {
+    HandleError(error, where);
+  }
+}
+
+}  // namespace fs::library

@@ -1,0 +1,64 @@
+// The library's private tables: sprites, keys, character images, palette settings.
+// Games reach them only through the routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "library/checked_array.h"
+#include "platform/screen.h"
+
+namespace fs::library::detail {
+
+inline constexpr int kSpriteSlots = 90;  // slots 0..90
+inline constexpr int kCharSlots = 20;    // characters 0..20
+inline constexpr int kKeyCodes = 142;    // key codes 0..142
+inline constexpr int kSteps = 40;        // entries of a step table
+
+struct Sprite {
+  bool Active = false;
+  int16_t CharNo = 0;
+  int16_t Row = 0, Col = 0;
+  int16_t PrevRow = 0, PrevCol = 0;
+  int16_t WrapRow = 0, WrapCol = 0;
+  int16_t MinRow = 0, MaxRow = 0, MinCol = 0, MaxCol = 0;
+  int16_t Speed = 0;
+  int16_t Wait = 0;
+  int16_t Countdown = 0;
+  int16_t Direction = 0;
+  int16_t Pixelspermove = 0;
+  int16_t StepIndex = 0;
+  CheckedArray<int16_t, 1, kSteps> RowStep;
+  CheckedArray<int16_t, 1, kSteps> ColStep;
+  char HorizMode = 0, VertMode = 0;  // 'D', 'W', 'B' or 'S'
+  char EdgeHit = 0;                  // 'B', 'T', 'R', 'L' or 0 for none
+  int16_t Track = 0;                 // -1 none, 0, or 10..15
+  bool Drawn = false;
+  bool KeyControlled = false;
+  int16_t ControlStep = 0;
+  int16_t LastKey = 0;
+};
+
+struct KeyBinding {
+  int16_t KeySprite = 0;
+  int16_t KeyChar = 0;
+  int16_t KeyRowStep = 0, KeyColStep = 0;
+  int16_t KeyShootDirect = 0;
+  int16_t KeyShootChar = 0;
+};
+
+struct Tables {
+  CheckedArray<Sprite, 0, kSpriteSlots> Sprites;
+  CheckedArray<KeyBinding, 0, kKeyCodes> Keys;
+  CheckedArray<platform::ImageBlock, 0, kCharSlots> CharImage;
+  CheckedArray<int32_t, 0, 15> PaletteSetting;
+};
+
+extern Tables tables;
+
+// SetPalette for every colour code whose setting is not negative: used right after a
+// mode change the library makes itself (DEFINECHAR, TEXTSCREEN).
+void ApplyColourSettings();
+
+}  // namespace fs::library::detail

@@ -1,0 +1,43 @@
+// Numbered errors of the BASIC run time and of the library, and the program's own end.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace fs::platform {
+
+// A numbered error. Run-time errors (5 "Illegal function call", 6 "Overflow",
+// 9 "Subscript out of range", 11 "Division by zero", ...) carry the run time's
+// message; library errors carry the routine's message (library() is true).
+class BasicError : public std::runtime_error {
+ public:
+  BasicError(int number, const std::string& message, bool library)
+      : std::runtime_error(message), number_(number), library_(library) {}
+  int number() const { return number_; }
+  bool library() const { return library_; }
+
+ private:
+  int number_;
+  bool library_;
+};
+
+// Thrown to end the program: the window was closed, a headless script ran out,
+// or an error handler halted the program. Unwinds the stack so destructors run.
+struct ProgramExit {
+  int status = 0;
+};
+
+// The run time's message for an error code: "Division by zero" for 11, and for a
+// code without a message "Basic Error  13 has occurred. Refer to ..." as BASIC shows it.
+std::string RuntimeMessage(int code);
+
+// Throws BasicError(code, RuntimeMessage(code), library = false).
+[[noreturn]] void RaiseRuntimeError(int code);
+
+// Run-time error numbers the kit raises.
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kOverflow = 6;
+inline constexpr int kSubscriptOutOfRange = 9;
+inline constexpr int kDivisionByZero = 11;
+
+}  // namespace fs::platform

@@ -1,0 +1,24 @@
+// The keyboard (BASIC's INKEY$) and the watched function keys (ON KEY).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fs::platform {
+
+// "" when no key waits; one character for an ordinary key; a zero byte and the
+// scan code for an extended key ("\0H" for up). Returns at once.
+std::string ReadKey();
+// Waits for a key and returns it as ReadKey does. Delivers events while it waits.
+std::string WaitKey();
+// Throws away every waiting key.
+void FlushKeys();
+
+// Function key numbers for OnKey: 1..10 are F1..F10, 11 and 12 are F11 and F12.
+// While key k is watched, its presses are not put into the key buffer; the handler
+// runs between two operations (or, during InputLine, when Enter ends the line).
+void OnKey(int k, std::function<void()> handler);
+void KeyEventsOn(int k);
+void KeyEventsOff(int k);
+
+}  // namespace fs::platform

@@ -1,0 +1,54 @@
+// Display modes, palette, pixels and image blocks (the BASIC graphics statements).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace fs::platform {
+
+// A rectangle of attributes taken by GetImage. Empty (width 0) until captured.
+struct ImageBlock {
+  static constexpr int kMaxWidth = 33;
+  static constexpr int kMaxHeight = 31;
+  int16_t width = 0;
+  int16_t height = 0;
+  std::array<uint8_t, kMaxWidth * kMaxHeight> data{};
+  bool empty() const { return width == 0; }
+};
+
+enum class LineForm { kLine, kBox, kFilledBox };
+
+// 12: 640 x 480, 16 attributes, 80 x 30 text. 13: 320 x 200, 256 attributes, 40 x 25 text.
+// Another mode clears the screen, homes the cursor and restores the default palette;
+// the mode already in force changes nothing. Any other mode raises error 5.
+void SetMode(int mode);
+// The display mode in force (12 or 13).
+int CurrentMode();
+int ScreenWidth();
+int ScreenHeight();
+// Fills the screen with attribute 0 and homes the text cursor.
+void ClearScreen();
+// rgb = red + 256 x green + 65536 x blue, components 0..63; error 5 for an attribute
+// the mode does not have or a component above 63.
+void SetPalette(int attribute, long rgb);
+// Every attribute back to the mode's default colour.
+void ResetPalette();
+// The colour an attribute shows now, as SetPalette takes it.
+long GetPalette(int attribute);
+// The default colour of an attribute in a mode, as SetPalette takes it.
+long DefaultPalette(int mode, int attribute);
+
+// Points outside the screen are ignored.
+void SetPixel(int x, int y, int attribute);
+// -1 for a point outside the screen.
+int GetPixel(int x, int y);
+// A line, the outline of a box, or a filled box, corners included; clipped by the screen.
+void DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form);
+// The rectangle with these corners (both included), clipped by the screen. Error 5 for a
+// rectangle larger than an ImageBlock holds.
+void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block);
+// Exclusive-or of the block into the screen at (x, y); error 5 when the block does not
+// lie wholly on the screen. Putting a block twice restores the screen. Allocates nothing.
+void PutImage(int x, int y, const ImageBlock& block);
+
+}  // namespace fs::platform
