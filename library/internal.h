@@ -1,0 +1,20 @@
+// Pieces of the library that one routine lends another.
+#pragma once
+
+#include <string>
+
+namespace fs::library::detail {
+
+// Fills the step tables of sprite s for direction d and length p (trigonometry only here).
+void BuildStepTables(int s, int d, int p);
+
+// MOVE's hooks: the answer typing for a key read while a question is pending, the track
+// test of the steered sprite and the track following of every other track sprite.
+void TypeAnswerKey(int key_code, const std::string& key_text);
+void TrackTest(int s);
+void FollowTrack(int s);
+
+// The background-music feeder installed at start-up with OnPlay(1, ...).
+void MusicFeeder();
+
+}  // namespace fs::library::detail

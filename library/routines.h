@@ -1,0 +1,114 @@
+// The routines a game calls. Every argument is taken by reference (see args.h): a
+// routine may write into the caller's variables, and literals are accepted too.
+// A bad argument stores a message beginning "CALL " and the routine's name in
+// ErrorMessage and raises the routine's error number (see call.h). The last
+// parameter of each is the game's call site, filled in by the compiler.
+#pragma once
+
+#include "library/args.h"
+#include "library/call.h"
+
+namespace fs::library {
+
+// --- characters ------------------------------------------------------------------
+// Draws every character whose CharPicture rows are written, captures its image and
+// empties CharPicture. Removes every sprite and leaves a cleared screen.
+void DEFINECHAR(Where where = Where::current());
+// Shows character Char.no for an active sprite, in place.
+void CHANGECHAR(IntArg sprite_no, IntArg char_no, Where where = Where::current());
+
+// --- sprites ---------------------------------------------------------------------
+// Places sprite Sprite.no (0: a stamp nothing moves) showing Char.no at (Col, Row),
+// moving at Speed 0..40, Pixelspermove pixels a step along Direction (compass degrees).
+// Horiz$/Vert$: "S" stop, "W" wrap, "B" bounce, "D" delete at the limits.
+// Track$: "0" or "A".."F" binds it to a track colour; "" or " " for none.
+void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg speed,
+            IntArg pixelspermove, IntArg direction, StrArg horiz, StrArg vert, StrArg track,
+            Where where = Where::current());
+// Removes sprites Sprite.no1..Sprite.no2 (Sprite.no2 0: Sprite.no1 alone) and their images.
+void DELETE(IntArg sprite_no1, IntArg sprite_no2, Where where = Where::current());
+// Count := the number of active sprites in Sprite.no1..Sprite.no2 (0: Sprite.no1 alone).
+void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where = Where::current());
+
+// --- motion ----------------------------------------------------------------------
+// One frame: paces, reads one key into LastKeyCode, steps and redraws moving sprites.
+void MOVE(Where where = Where::current());
+// New speed, direction or step length; a negative value keeps the setting.
+void MOTION(IntArg sprite_no, IntArg speed, IntArg direction, IntArg pixelspermove,
+            Where where = Where::current());
+// Puts a sprite back where it was before its last step.
+void MOVEBACK(IntArg sprite_no, Where where = Where::current());
+
+// --- keyboard control --------------------------------------------------------------
+// Binds keys that steer a sprite: for up, down, left and right in that order a label
+// (not used), a key code (0: none), the character shown after the key (0: keep), and
+// the direction and character of missiles fired after it.
+void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step,
+             StrArg up_label, IntArg up_key, IntArg up_char, IntArg up_shootdirect, IntArg up_shootchar,
+             StrArg down_label, IntArg down_key, IntArg down_char, IntArg down_shootdirect,
+             IntArg down_shootchar, StrArg left_label, IntArg left_key, IntArg left_char,
+             IntArg left_shootdirect, IntArg left_shootchar, StrArg right_label, IntArg right_key,
+             IntArg right_char, IntArg right_shootdirect, IntArg right_shootchar,
+             Where where = Where::current());
+
+// --- shooting --------------------------------------------------------------------
+// Fires missile sprite Sprite.no from From Sprite.no: along the shooter's last key when
+// it is steered by keys (Char.no is then replaced), else straight at To Sprite.no.
+void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sprite_no,
+           IntArg speed, IntArg pixelspermove, StrArg horiz, StrArg vert,
+           Where where = Where::current());
+
+// --- collisions and queries --------------------------------------------------------
+// Hit := a sprite within Range of Sprite.no1 (city-block distance of the top-left
+// corners): any (2 and 3 both 0), Sprite.no2 alone (Hit 1), or the first of 2..3.
+void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg range, IntArg hit,
+              Where where = Where::current());
+// distance := city-block distance between two sprites; -1 when one is not active.
+void DISTANCE(IntArg sprite_no1, IntArg sprite_no2, IntArg distance, Where where = Where::current());
+// angle := compass direction from sprite 1 towards sprite 2.
+void GETANGLE(IntArg sprite_no1, IntArg sprite_no2, IntArg angle, Where where = Where::current());
+// Reports a sprite's position, motion, character and the edge it last reached.
+void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg direction, IntArg char_no,
+          StrArg edge, IntArg pixelspermove, Where where = Where::current());
+// The screen colours under the four corners of a sprite's image.
+void PIXELCOLOUR(IntArg sprite_no, IntArg top_left, IntArg top_right, IntArg bottom_left,
+                 IntArg bottom_right, Where where = Where::current());
+
+// --- tracks ----------------------------------------------------------------------
+// Draws a bar of track colour: "ROW" at rows number..number + width from column start
+// to end, "COL" at columns number..number + width from row start to end.
+void TRACK(StrArg row_col, IntArg number, IntArg start, IntArg end, IntArg width, StrArg track,
+           Where where = Where::current());
+
+// --- colours ---------------------------------------------------------------------
+// Gives colour code "0".."9", "A".."F" the colour blue, green, red (0..63).
+void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg red,
+            Where where = Where::current());
+// Forgets every colour setting and restores the default colours.
+void RESETCOLOURS(Where where = Where::current());
+
+// --- music -----------------------------------------------------------------------
+// Plays notes$ in the background with type$ "C" (only when no tune is being fed) or
+// "S" (replacing it), Length$ "Lnn", Tempo$ "Tnnn" and Octave$ "On".
+void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes,
+           Where where = Where::current());
+
+// --- text screens and questions ----------------------------------------------------
+// Shows TextLines 1..25 in Screen Mode 1 or 2 and waits for one of keys$ (any key when
+// empty); keys$ receives the key pressed.
+void TEXTSCREEN(IntArg screen_mode, StrArg clear_screen, StrArg keys, Where where = Where::current());
+// Shows question Question Number and judges the answer typed through MOVE: result$ is
+// " " while nothing was judged, "Y" or "N" once Enter was pressed.
+void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntArg answer_col,
+              IntArg question_number, StrArg result, Where where = Where::current());
+
+// --- small utilities -----------------------------------------------------------------
+// Waits seconds (or for a key when 0 or less); the key is used up.
+void PAUSE(IntArg seconds, Where where = Where::current());
+// result := a random whole number between low and high, given in either order.
+void RANDOM(IntArg low, IntArg high, IntArg result, Where where = Where::current());
+
+// The library start-up: tables, random seed, music feeder, screen, limits, palette.
+void StartUp();
+
+}  // namespace fs::library
