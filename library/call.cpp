@@ -1,0 +1,32 @@
+#include "library/call.h"
+
+#include "library/shared_state.h"
+
+namespace fs::library {
+
+namespace {
+ErrorHandler& Handler() {
+  static ErrorHandler handler;
+  return handler;
+}
+}  // namespace
+
+namespace detail {
+int call_depth = 0;
+}
+
+void InstallErrorHandler(ErrorHandler handler) { Handler() = std::move(handler); }
+
+bool HasErrorHandler() { return static_cast<bool>(Handler()); }
+
+void RaiseLibraryError(int number, const std::string& message) {
+  ErrorMessage = message;
+  throw platform::BasicError(number, message, true);
+}
+
+void HandleError(const platform::BasicError& error, const Where& where) {
+  if (!Handler()) throw error;
+  Handler()(error, where);
+}
+
+}  // namespace fs::library
