@@ -1,0 +1,101 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "library/internal.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/sound.h"
+
+namespace fs::library {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// BASIC's MID$: characters from position `from` (counting from 1), at most `count`.
+std::string Mid(const std::string& text, size_t from, size_t count = std::string::npos) {
+  if (from > text.size()) return {};
+  return text.substr(from - 1, count);
+}
+
+std::string TrimBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+bool IsDigitText(const std::string& c) { return c >= "0" && c <= "9"; }
+
+// The checks compare text by character codes, as the old kit did: a one-digit
+// length such as "8" sorts after "64" and is refused, "08" passes.
+void CheckSettings(const std::string& type, const std::string& length, const std::string& tempo,
+                   const std::string& octave) {
+  if (type != "C" && type != "S") RaiseLibraryError(220, "CALL MUSIC: type$ <> C or S");
+
+  const std::string length_digits = TrimBlanks(Mid(length, 2, 2));
+  if (Mid(length, 1, 1) != "L" || !(length_digits > "0") || length_digits > "64") {
+    RaiseLibraryError(221, "CALL MUSIC: Length not = Lnn where n = 1 to 64");
+  }
+
+  // A missing third or fourth character counts as "0"; a missing second does not.
+  const std::string third = tempo.size() >= 3 ? Mid(tempo, 3, 1) : "0";
+  const std::string fourth = tempo.size() >= 4 ? Mid(tempo, 4, 1) : "0";
+  if (!IsDigitText(Mid(tempo, 2, 1)) || !IsDigitText(third) || !IsDigitText(fourth)) {
+    RaiseLibraryError(223, "CALL MUSIC: Tempo not numeric");
+  }
+  const int tempo_value = std::stoi(Mid(tempo, 2));  // one to three digits by now
+  if (Mid(tempo, 1, 1) != "T" || tempo_value < 32 || tempo_value > 255) {
+    RaiseLibraryError(224, "CALL MUSIC: Tempo not = Tnnn where n = 32 to 255");
+  }
+
+  const std::string octave_digit = Mid(octave, 2, 1);
+  if (Mid(octave, 1, 1) != "O" || octave_digit < "0" || octave_digit > "6") {
+    RaiseLibraryError(225, "CALL MUSIC: Octave not = On where n = 0 to 6");
+  }
+}
+
+}  // namespace
+
+void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
+  RunRoutine(where, [&] {
+    if (Upper(MusicSwitch) == "N") return;
+    type = Upper(type.get());
+    length = Upper(Mid(length.get(), 1, 3));
+    tempo = Upper(Mid(tempo.get(), 1, 4));
+    octave = Upper(octave.get());
+    notes = Upper(notes.get());
+    CheckSettings(type, length, tempo, octave);
+
+    if (type.get() == "C" && !MusicQueue.empty()) return;
+    // The queue keeps the opening notes too: the feeder starts again from the first
+    // character, so they are heard twice, as they always were.
+    MusicQueue = notes.get();
+    platform::PlayEventsOn();
+    platform::Play("MB" + length.get() + tempo.get() + octave.get() + MusicQueue.substr(0, 5));
+  });
+}
+
+namespace detail {
+
+void MusicFeeder() {
+  RunRoutine(Where::current(), [] {
+    if (MusicQueue.empty()) return;
+    const size_t n = std::min<size_t>(MusicQueue.size(), 2);
+    // The piece leaves the queue before it is played, so a piece the player refuses
+    // is not offered again at the next low-water event.
+    char piece[2] = {MusicQueue[0], n > 1 ? MusicQueue[1] : ' '};
+    MusicQueue.erase(0, n);
+    platform::Play(std::string_view(piece, n));
+  });
+}
+
+}  // namespace detail
+
+}  // namespace fs::library
