@@ -33,9 +33,15 @@ class KeySink {
   virtual bool HasKey() const = 0;
 };
 
+class FrameSource;
+
 class Backend {
  public:
   virtual ~Backend() = default;
+
+  // Called once by the Machine that uses this backend, so that the backend can read the
+  // screen whenever it needs to (scripted screenshots).
+  virtual void Attach(const FrameSource& /*screen*/) {}
 
   // The program's clock in microseconds since the program started. Only the window
   // backend reads the wall clock; the headless one keeps a virtual clock.

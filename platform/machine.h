@@ -136,6 +136,7 @@ class Machine : public KeySink, public FrameSource {
   PlayState play_state_;
   NoteQueue notes_;
   int64_t rendered_until_ = 0;
+  int64_t rendered_samples_ = 0;
   std::array<int16_t, 4096> audio_buffer_{};
   std::function<void()> play_handler_;
   int play_threshold_ = 0;

@@ -1,0 +1,96 @@
+#include "platform/keys.h"
+
+#include "platform/machine.h"
+
+namespace fs::platform {
+
+namespace {
+// The scan codes of F1..F10, F11 and F12.
+int FunctionKeyNumber(uint16_t code) {
+  if (code < KeySink::kExtended) return 0;
+  const int scan = code - KeySink::kExtended;
+  if (scan >= 59 && scan <= 68) return scan - 58;
+  if (scan == 133) return 11;
+  if (scan == 134) return 12;
+  return 0;
+}
+// ReadKey calls that find nothing, with no time passing, before the program counts as
+// waiting for a key: then the clock is let run a little so that a polling loop neither
+// spins the processor nor stops a headless clock.
+constexpr int kIdleReads = 64;
+constexpr int64_t kIdleMicros = 1000;
+}  // namespace
+
+bool Machine::PushKey(uint16_t code) {
+  const int k = FunctionKeyNumber(code);
+  if (k > 0 && function_keys_[static_cast<size_t>(k)].watched) {
+    function_keys_[static_cast<size_t>(k)].pressed = true;
+    return true;
+  }
+  if (key_count_ == kKeyBufferSize) return false;
+  keys_[static_cast<size_t>((key_head_ + key_count_) % kKeyBufferSize)] = code;
+  ++key_count_;
+  return true;
+}
+
+std::string Machine::TakeKey() {
+  const uint16_t code = keys_[static_cast<size_t>(key_head_)];
+  key_head_ = (key_head_ + 1) % kKeyBufferSize;
+  --key_count_;
+  if (code >= kExtended) return std::string{'\0', static_cast<char>(code - kExtended)};
+  return std::string(1, static_cast<char>(code));
+}
+
+std::string Machine::ReadKey() {
+  Tick();
+  backend_.Poll(*this);
+  if (key_count_ > 0) {
+    empty_reads_ = 0;
+    return TakeKey();
+  }
+  const int64_t now = Now();
+  if (now != empty_reads_since_) {
+    empty_reads_since_ = now;
+    empty_reads_ = 0;
+  }
+  if (++empty_reads_ >= kIdleReads) {
+    empty_reads_ = 0;
+    if (dirty_) Refresh();
+    Wait(now + kIdleMicros, true);
+  }
+  return {};
+}
+
+std::string Machine::WaitKey() {
+  Tick();
+  Refresh();
+  while (key_count_ == 0) Wait(-1, true);
+  return TakeKey();
+}
+
+void Machine::FlushKeys() {
+  Tick();
+  backend_.Poll(*this);
+  key_count_ = 0;
+}
+
+void Machine::OnKey(int k, std::function<void()> handler) {
+  if (k < 1 || k > kFunctionKeys) return;
+  function_keys_[static_cast<size_t>(k)].handler = std::move(handler);
+}
+
+void Machine::KeyEvents(int k, bool on) {
+  if (k < 1 || k > kFunctionKeys) return;
+  auto& key = function_keys_[static_cast<size_t>(k)];
+  key.watched = on;
+  if (!on) key.pressed = false;
+}
+
+std::string ReadKey() { return Machine::Current().ReadKey(); }
+std::string WaitKey() { return Machine::Current().WaitKey(); }
+void FlushKeys() { Machine::Current().FlushKeys(); }
+void OnKey(int k, std::function<void()> handler) { Machine::Current().OnKey(k, std::move(handler)); }
+void KeyEventsOn(int k) { Machine::Current().KeyEvents(k, true); }
+void KeyEventsOff(int k) { Machine::Current().KeyEvents(k, false); }
+
+}  // namespace fs::platform

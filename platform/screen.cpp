@@ -1,0 +1,231 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/errors.h"
+#include "platform/machine.h"
+
+namespace fs::platform {
+
+namespace {
+
+constexpr uint8_t kSixteen[16][3] = {
+    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+
+constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+
+struct Ring {
+  uint8_t steps[5];  // lo .. hi
+};
+constexpr Ring kRings[9] = {{{0, 16, 31, 47, 63}},  {{31, 39, 47, 55, 63}}, {{45, 49, 54, 58, 63}},
+                            {{0, 7, 14, 21, 28}},   {{14, 17, 21, 24, 28}}, {{20, 22, 24, 26, 28}},
+                            {{0, 4, 8, 12, 16}},    {{8, 10, 12, 14, 16}},  {{11, 12, 13, 15, 16}}};
+
+Rgb6 DefaultColour(int mode, int attribute) {
+  if (attribute < 16) {
+    return {kSixteen[attribute][0], kSixteen[attribute][1], kSixteen[attribute][2]};
+  }
+  if (mode != 13 || attribute >= 248) return {};
+  if (attribute < 32) return {kGreys[attribute - 16], kGreys[attribute - 16], kGreys[attribute - 16]};
+  // Each ring of 24 hues starts at blue and walks the colour wheel in six legs of four
+  // steps: red rises, blue falls, green rises, red falls, blue rises, green falls.
+  const Ring& ring = kRings[(attribute - 32) / 24];
+  const int hue = (attribute - 32) % 24;
+  const int leg = hue / 4;
+  const int step = hue % 4;
+  const uint8_t lo = ring.steps[0];
+  const uint8_t hi = ring.steps[4];
+  const uint8_t up = ring.steps[step];
+  const uint8_t down = ring.steps[4 - step];
+  switch (leg) {
+    case 0: return {up, lo, hi};
+    case 1: return {hi, lo, down};
+    case 2: return {hi, up, lo};
+    case 3: return {down, hi, lo};
+    case 4: return {lo, hi, up};
+    default: return {lo, down, hi};
+  }
+}
+
+long Pack(Rgb6 c) { return c.r + 256L * c.g + 65536L * c.b; }
+
+}  // namespace
+
+long DefaultPalette(int mode, int attribute) {
+  if (attribute < 0 || attribute > 255) return 0;
+  return Pack(DefaultColour(mode, attribute));
+}
+
+void Machine::SetMode(int mode) {
+  Tick();
+  if (mode != 12 && mode != 13) RaiseRuntimeError(kIllegalFunctionCall);
+  if (mode == mode_) return;
+  mode_ = mode;
+  width_ = mode == 12 ? 640 : 320;
+  height_ = mode == 12 ? 480 : 200;
+  cell_height_ = mode == 12 ? 16 : 8;
+  pixels_.fill(0);
+  cursor_row_ = cursor_col_ = 1;
+  for (int a = 0; a < 256; ++a) palette_[static_cast<size_t>(a)] = DefaultColour(mode, a);
+  dirty_ = true;
+}
+
+void Machine::ClearScreen() {
+  Tick();
+  std::fill_n(pixels_.begin(), width_ * height_, uint8_t{0});
+  cursor_row_ = cursor_col_ = 1;
+  dirty_ = true;
+}
+
+void Machine::SetPalette(int attribute, long rgb) {
+  Tick();
+  const int attributes = mode_ == 12 ? 16 : 256;
+  if (attribute < 0 || attribute >= attributes || rgb < 0 || (rgb & ~0x3F3F3FL) != 0) {
+    RaiseRuntimeError(kIllegalFunctionCall);
+  }
+  palette_[static_cast<size_t>(attribute)] = {static_cast<uint8_t>(rgb & 0xFF),
+                                              static_cast<uint8_t>((rgb >> 8) & 0xFF),
+                                              static_cast<uint8_t>((rgb >> 16) & 0xFF)};
+  dirty_ = true;
+}
+
+void Machine::ResetPalette() {
+  Tick();
+  for (int a = 0; a < 256; ++a) palette_[static_cast<size_t>(a)] = DefaultColour(mode_, a);
+  dirty_ = true;
+}
+
+long Machine::GetPalette(int attribute) const {
+  if (attribute < 0 || attribute > 255) return -1;
+  return Pack(palette_[static_cast<size_t>(attribute)]);
+}
+
+void Machine::SetPixel(int x, int y, int attribute) {
+  Tick();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  // A 16-colour screen keeps the low four bits, as the VGA's planes do.
+  const int mask = mode_ == 12 ? 15 : 255;
+  pixels_[static_cast<size_t>(y * width_ + x)] = static_cast<uint8_t>(attribute & mask);
+  dirty_ = true;
+}
+
+int Machine::GetPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+  return pixels_[static_cast<size_t>(y * width_ + x)];
+}
+
+void Machine::DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form) {
+  Tick();
+  const int mask = mode_ == 12 ? 15 : 255;
+  const auto colour = static_cast<uint8_t>(attribute & mask);
+  auto plot = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+      pixels_[static_cast<size_t>(y * width_ + x)] = colour;
+    }
+  };
+  dirty_ = true;
+  if (form == LineForm::kFilledBox) {
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), width_ - 1);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), height_ - 1);
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) pixels_[static_cast<size_t>(y * width_ + x)] = colour;
+    }
+    return;
+  }
+  if (form == LineForm::kBox) {
+    for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+      plot(x, y1);
+      plot(x, y2);
+    }
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+      plot(x1, y);
+      plot(x2, y);
+    }
+    return;
+  }
+  // Bresenham, both ends included.
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  for (int x = x1, y = y1;;) {
+    plot(x, y);
+    if (x == x2 && y == y2) break;
+    const int e2 = 2 * error;
+    if (e2 >= dy) {
+      error += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      error += dx;
+      y += sy;
+    }
+  }
+}
+
+void Machine::GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const {
+  const int left = std::min(x1, x2);
+  const int top = std::min(y1, y2);
+  const int w = std::abs(x2 - x1) + 1;
+  const int h = std::abs(y2 - y1) + 1;
+  if (left < 0 || top < 0 || left + w > width_ || top + h > height_ ||
+      w > ImageBlock::kMaxWidth || h > ImageBlock::kMaxHeight) {
+    RaiseRuntimeError(kIllegalFunctionCall);
+  }
+  block.width = static_cast<int16_t>(w);
+  block.height = static_cast<int16_t>(h);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = &pixels_[static_cast<size_t>((top + y) * width_ + left)];
+    std::copy(row, row + w, block.data.begin() + y * w);
+  }
+}
+
+void Machine::PutImage(int x, int y, const ImageBlock& block) {
+  Tick();
+  const int w = block.width;
+  const int h = block.height;
+  if (block.empty() || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
+    RaiseRuntimeError(kIllegalFunctionCall);
+  }
+  const uint8_t* source = block.data.data();
+  for (int row = 0; row < h; ++row) {
+    uint8_t* target = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
+    for (int col = 0; col < w; ++col) target[col] ^= source[col];
+    source += w;
+  }
+  dirty_ = true;
+}
+
+// --- the operations on the current machine ---------------------------------------
+
+void SetMode(int mode) { Machine::Current().SetMode(mode); }
+int CurrentMode() { return Machine::Current().mode(); }
+int ScreenWidth() { return Machine::Current().width(); }
+int ScreenHeight() { return Machine::Current().height(); }
+void ClearScreen() { Machine::Current().ClearScreen(); }
+void SetPalette(int attribute, long rgb) { Machine::Current().SetPalette(attribute, rgb); }
+void ResetPalette() { Machine::Current().ResetPalette(); }
+long GetPalette(int attribute) { return Machine::Current().GetPalette(attribute); }
+void SetPixel(int x, int y, int attribute) { Machine::Current().SetPixel(x, y, attribute); }
+int GetPixel(int x, int y) {
+  Machine& machine = Machine::Current();
+  machine.Tick();
+  return machine.GetPixel(x, y);
+}
+void DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form) {
+  Machine::Current().DrawLine(x1, y1, x2, y2, attribute, form);
+}
+void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) {
+  Machine& machine = Machine::Current();
+  machine.Tick();
+  machine.GetImage(x1, y1, x2, y2, block);
+}
+void PutImage(int x, int y, const ImageBlock& block) { Machine::Current().PutImage(x, y, block); }
+
+}  // namespace fs::platform

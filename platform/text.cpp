@@ -1,0 +1,154 @@
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/errors.h"
+#include "platform/font.h"
+#include "platform/machine.h"
+#include "platform/number_text.h"
+
+namespace fs::platform {
+
+namespace {
+constexpr uint8_t kTextAttribute = 15;
+constexpr uint16_t kEnter = 13;
+constexpr uint16_t kBackspace = 8;
+}  // namespace
+
+void Machine::Locate(int row, int col) {
+  Tick();
+  if (row < 1 || row > text_rows() || col < 1 || col > text_columns()) {
+    RaiseRuntimeError(kIllegalFunctionCall);
+  }
+  cursor_row_ = row;
+  cursor_col_ = col;
+}
+
+void Machine::ScrollUp() {
+  const int band = cell_height_ * width_;
+  const int total = width_ * height_;
+  std::copy(pixels_.begin() + band, pixels_.begin() + total, pixels_.begin());
+  std::fill(pixels_.begin() + (total - band), pixels_.begin() + total, uint8_t{0});
+  dirty_ = true;
+}
+
+void Machine::NewLine() {
+  cursor_col_ = 1;
+  if (cursor_row_ >= text_rows()) {
+    ScrollUp();
+    cursor_row_ = text_rows();
+  } else {
+    ++cursor_row_;
+  }
+}
+
+void Machine::PutChar(unsigned char c) {
+  // Choice: the wrap after the last column is taken lazily, when the next character comes,
+  // so a full-width line followed by a new line does not leave an empty row.
+  if (cursor_col_ > text_columns()) NewLine();
+  const Font& font = mode_ == 12 ? Font8x16() : Font8x8();
+  const uint8_t* glyph = font.glyphs + c * font.height;
+  const int x0 = (cursor_col_ - 1) * 8;
+  const int y0 = (cursor_row_ - 1) * cell_height_;
+  for (int y = 0; y < cell_height_; ++y) {
+    const uint8_t bits = y < font.height ? glyph[y] : 0;
+    uint8_t* row = &pixels_[static_cast<size_t>((y0 + y) * width_ + x0)];
+    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? kTextAttribute : 0;
+  }
+  ++cursor_col_;
+  dirty_ = true;
+}
+
+void Machine::Print(std::string_view text, bool newline) {
+  Tick();
+  for (char c : text) PutChar(static_cast<unsigned char>(c));
+  if (newline) NewLine();
+}
+
+void Machine::DrawCursor(bool on) {
+  if (cursor_col_ > text_columns()) return;
+  const int row = cursor_row_;
+  const int col = cursor_col_;
+  PutChar(on ? '_' : ' ');
+  cursor_row_ = row;
+  cursor_col_ = col;
+}
+
+std::string Machine::InputLine(std::string_view prompt) {
+  Tick();
+  Print(prompt, false);
+  Print("? ", false);
+  std::string line;
+  struct InputScope {
+    bool& flag;
+    explicit InputScope(bool& f) : flag(f) { flag = true; }
+    ~InputScope() { flag = false; }
+  } scope(in_input_line_);
+  for (;;) {
+    DrawCursor(true);
+    const std::string key = WaitKey();
+    DrawCursor(false);
+    if (key.size() != 1) continue;  // extended keys do not edit the line
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (code == kEnter) break;
+    if (code == kBackspace) {
+      if (!line.empty() && cursor_col_ > 1) {
+        line.pop_back();
+        --cursor_col_;
+      }
+      continue;
+    }
+    if (code < 32) continue;
+    // Choice: the answer stays on the row it started on; typing stops at the last column.
+    if (cursor_col_ >= text_columns()) continue;
+    line += key;
+    PutChar(code);
+  }
+  NewLine();
+  bool watched_key_pressed = false;
+  for (const auto& k : function_keys_) watched_key_pressed |= k.pressed && k.watched;
+  in_input_line_ = false;
+  if (watched_key_pressed) {
+    // The watched key's handler runs now that the line is ended; the line is dropped.
+    DeliverEvents();
+    return {};
+  }
+  return line;
+}
+
+int Machine::InputInteger(std::string_view prompt) {
+  for (;;) {
+    const std::string line = InputLine(prompt);
+    const std::optional<double> value = ParseNumber(line);
+    if (!value) {
+      Print("Redo from start", true);
+      continue;
+    }
+    // As INPUT into an integer variable: a fraction is rounded, half to even.
+    const double rounded = std::nearbyint(*value);
+    if (rounded < -32768.0 || rounded > 32767.0) {
+      Print("Overflow", true);
+      continue;
+    }
+    return static_cast<int>(rounded);
+  }
+}
+
+void Locate(int row, int col) { Machine::Current().Locate(row, col); }
+int CursorRow() { return Machine::Current().cursor_row(); }
+int CursorCol() {
+  const Machine& machine = Machine::Current();
+  return std::min(machine.cursor_col(), machine.text_columns());
+}
+int TextColumns() { return Machine::Current().text_columns(); }
+int TextRows() { return Machine::Current().text_rows(); }
+void Print(std::string_view text, bool newline) { Machine::Current().Print(text, newline); }
+void Print(long number, bool newline) {
+  Machine::Current().Print(NumberText(number) + " ", newline);
+}
+void Print(int number, bool newline) { Print(static_cast<long>(number), newline); }
+std::string InputLine(std::string_view prompt) { return Machine::Current().InputLine(prompt); }
+int InputInteger(std::string_view prompt) { return Machine::Current().InputInteger(prompt); }
+
+}  // namespace fs::platform
