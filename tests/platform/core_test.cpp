@@ -1,0 +1,361 @@
+// The platform core through its public operations, on a backend with a virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/number_text.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "platform/timer.h"
+#include "test_backend.h"
+
+namespace fs::platform {
+namespace {
+
+using testing::TestBackend;
+
+class CoreTest : public ::testing::Test {
+ protected:
+  TestBackend backend;
+  Machine machine{backend};
+
+  std::vector<uint8_t> Screen() const {
+    const Frame f = machine.CurrentFrame();
+    return {f.pixels, f.pixels + f.width * f.height};
+  }
+};
+
+int RaisedNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const BasicError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST_F(CoreTest, PuttingABlockTwiceRestoresTheScreen) {
+  for (int mode : {13, 12}) {
+    SetMode(mode);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 60; ++x) SetPixel(x, y, (x * 7 + y * 3) % 16);
+    }
+    ImageBlock block;
+    GetImage(3, 4, 35, 34, block);
+    EXPECT_EQ(block.width, 33);
+    EXPECT_EQ(block.height, 31);
+    const auto before = Screen();
+    PutImage(20, 5, block);
+    EXPECT_NE(Screen(), before);
+    PutImage(20, 5, block);
+    EXPECT_EQ(Screen(), before);
+  }
+}
+
+TEST_F(CoreTest, ABlockThatDoesNotLieWhollyOnTheScreenIsRefused) {
+  SetMode(13);
+  ImageBlock block;
+  GetImage(0, 0, 16, 12, block);
+  EXPECT_EQ(RaisedNumber([&] { PutImage(-1, 0, block); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([&] { PutImage(0, -1, block); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([&] { PutImage(304, 0, block); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([&] { PutImage(0, 188, block); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([&] { PutImage(303, 187, block); }), 0);  // just touches the corner
+  EXPECT_EQ(RaisedNumber([&] { PutImage(0, 0, ImageBlock{}); }), kIllegalFunctionCall);
+}
+
+TEST_F(CoreTest, ModeSwitchRules) {
+  SetMode(13);
+  SetPixel(5, 5, 200);
+  SetPalette(3, 63);
+  Locate(4, 7);
+  SetMode(13);  // the mode already in force changes nothing
+  EXPECT_EQ(GetPixel(5, 5), 200);
+  EXPECT_EQ(GetPalette(3), 63);
+  EXPECT_EQ(CursorRow(), 4);
+  EXPECT_EQ(CursorCol(), 7);
+  SetMode(12);  // another mode clears, homes and restores the default colours
+  EXPECT_EQ(ScreenWidth(), 640);
+  EXPECT_EQ(GetPixel(5, 5), 0);
+  EXPECT_EQ(GetPalette(3), DefaultPalette(12, 3));
+  EXPECT_EQ(CursorRow(), 1);
+  EXPECT_EQ(CursorCol(), 1);
+  EXPECT_EQ(TextColumns(), 80);
+  EXPECT_EQ(TextRows(), 30);
+  EXPECT_EQ(RaisedNumber([] { SetMode(7); }), kIllegalFunctionCall);
+}
+
+TEST_F(CoreTest, DefaultPalettes) {
+  struct Case {
+    int mode, attribute, r, g, b;
+  } cases[] = {{12, 0, 0, 0, 0},      {12, 6, 42, 21, 0},  {12, 9, 21, 21, 63},
+               {12, 15, 63, 63, 63},  {13, 16, 0, 0, 0},   {13, 23, 24, 24, 24},
+               {13, 31, 63, 63, 63},  {13, 32, 0, 0, 63},  {13, 36, 63, 0, 63},
+               {13, 40, 63, 0, 0},    {13, 44, 63, 63, 0}, {13, 48, 0, 63, 0},
+               {13, 52, 0, 63, 63},   {13, 55, 0, 16, 63}, {13, 57, 39, 31, 63},
+               {13, 104, 0, 0, 28},   {13, 247, 11, 12, 16}, {13, 248, 0, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultPalette(c.mode, c.attribute), c.r + 256L * c.g + 65536L * c.b)
+        << "mode " << c.mode << " attribute " << c.attribute;
+  }
+}
+
+TEST_F(CoreTest, SetPaletteRefusesWhatTheModeCannotShow) {
+  SetMode(12);
+  EXPECT_EQ(RaisedNumber([] { SetPalette(16, 0); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([] { SetPalette(1, 64); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([] { SetPalette(1, 64L * 65536); }), kIllegalFunctionCall);
+  SetPalette(1, 30 + 256 * 25 + 65536 * 40);
+  EXPECT_EQ(GetPalette(1), 30 + 256 * 25 + 65536 * 40);
+  SetMode(13);
+  EXPECT_EQ(RaisedNumber([] { SetPalette(200, 63); }), 0);
+  ResetPalette();
+  EXPECT_EQ(GetPalette(200), DefaultPalette(13, 200));
+}
+
+TEST_F(CoreTest, PixelsOffTheScreen) {
+  SetMode(13);
+  EXPECT_EQ(GetPixel(-1, 0), -1);
+  EXPECT_EQ(GetPixel(0, 200), -1);
+  EXPECT_EQ(GetPixel(320, 0), -1);
+  SetPixel(-1, -1, 5);  // ignored, no error
+  DrawLine(-10, 10, 400, 10, 4, LineForm::kLine);
+  EXPECT_EQ(GetPixel(0, 10), 4);
+  EXPECT_EQ(GetPixel(319, 10), 4);
+}
+
+TEST_F(CoreTest, DrawLineForms) {
+  SetMode(13);
+  DrawLine(10, 10, 13, 12, 14, LineForm::kFilledBox);
+  int filled = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) filled += GetPixel(x, y) == 14;
+  }
+  EXPECT_EQ(filled, 4 * 3);  // both corners included
+  DrawLine(0, 0, 4, 4, 2, LineForm::kBox);
+  EXPECT_EQ(GetPixel(4, 2), 2);
+  EXPECT_EQ(GetPixel(2, 2), 0);
+  DrawLine(0, 30, 8, 34, 3, LineForm::kLine);
+  EXPECT_EQ(GetPixel(0, 30), 3);
+  EXPECT_EQ(GetPixel(8, 34), 3);
+}
+
+TEST(NumberTextTest, AsBasicWritesThem) {
+  EXPECT_EQ(NumberText(100L), " 100");
+  EXPECT_EQ(NumberText(-7L), "-7");
+  EXPECT_EQ(NumberText(0L), " 0");
+  EXPECT_EQ(NumberText(0.5), " .5");
+  EXPECT_EQ(NumberText(-0.25), "-.25");
+  EXPECT_EQ(NumberText(2.0), " 2");
+  EXPECT_EQ(RoundHalfEven(2.5), 2);
+  EXPECT_EQ(RoundHalfEven(3.5), 4);
+  EXPECT_EQ(RoundHalfEven(-2.5), -2);
+  EXPECT_EQ(RoundHalfEven(1558.5), 1558);
+  EXPECT_EQ(RaisedNumber([] { ToInt16(32768); }), kOverflow);
+  EXPECT_EQ(ToInt16(-32768), -32768);
+}
+
+TEST(NumberTextTest, ReadingNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"", 0.0},      {"   ", 0.0},  {"12", 12.0},     {" -3 ", -3.0},
+               {"+4", 4.0},    {"2.5", 2.5},  {".5", 0.5},      {"1E3", 1000.0},
+               {"1d2", 100.0}, {"abc", {}},   {"2x", {}},       {"1.2.3", {}},
+               {"-", {}},      {"1E", {}},    {"5000", 5000.0}, {"1 2", {}}};
+  for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The pixels of one text cell: one number per pixel row, bit 7 the leftmost pixel.
+std::vector<int> Cell(int row, int col, int h) {
+  std::vector<int> bits;
+  for (int y = 0; y < h; ++y) {
+    int v = 0;
+    for (int x = 0; x < 8; ++x) v = v * 2 + (GetPixel((col - 1) * 8 + x, (row - 1) * h + y) == 15);
+    bits.push_back(v);
+  }
+  return bits;
+}
+
+TEST_F(CoreTest, PrintWritesOpaqueGlyphsAndNumbersWithBlanks) {
+  SetMode(13);
+  DrawLine(0, 0, 319, 199, 4, LineForm::kFilledBox);
+  Locate(2, 3);
+  Print(-7);
+  EXPECT_EQ(CursorCol(), 6);  // "-7 "
+  Print(0);
+  EXPECT_EQ(CursorCol(), 9);  // " 0 "
+  // An opaque cell: the background of a printed blank is attribute 0, not the red below.
+  EXPECT_EQ(GetPixel(4 * 8 + 4, 8 + 4), 0);
+  const auto blank = Cell(2, 5, 8);
+  EXPECT_EQ(std::count(blank.begin(), blank.end(), 0), 8);
+  const auto minus = Cell(2, 3, 8);
+  EXPECT_GT(std::count_if(minus.begin(), minus.end(), [](int v) { return v != 0; }), 0);
+  Locate(1, 1);
+  Print("A");
+  Locate(1, 2);
+  Print("A");
+  EXPECT_EQ(Cell(1, 1, 8), Cell(1, 2, 8));
+  EXPECT_NE(Cell(1, 1, 8), blank);
+}
+
+TEST_F(CoreTest, PrintingPastTheLastRowScrollsTheWholeScreen) {
+  SetMode(12);
+  SetPixel(0, 16, 9);  // in text row 2
+  Locate(30, 1);
+  Print("X", true);
+  EXPECT_EQ(GetPixel(0, 0), 9);  // moved up one text row
+  EXPECT_EQ(CursorRow(), 30);
+  EXPECT_EQ(CursorCol(), 1);
+  // A full-width line and its new line do not leave an empty row.
+  Locate(5, 1);
+  Print(std::string(80, 'x'), true);
+  EXPECT_EQ(CursorRow(), 6);
+  EXPECT_EQ(RaisedNumber([] { Locate(0, 1); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([] { Locate(31, 1); }), kIllegalFunctionCall);
+  EXPECT_EQ(RaisedNumber([] { Locate(1, 81); }), kIllegalFunctionCall);
+}
+
+TEST_F(CoreTest, KeysAsReadKeyGivesThem) {
+  backend.Text("aQ");
+  backend.Key(KeySink::kExtended + 72);
+  backend.Key(13);
+  EXPECT_EQ(ReadKey(), "a");
+  EXPECT_EQ(ReadKey(), "Q");
+  EXPECT_EQ(ReadKey(), std::string("\0H", 2));
+  EXPECT_EQ(WaitKey(), "\r");
+  EXPECT_EQ(ReadKey(), "");
+}
+
+TEST_F(CoreTest, TheKeyBufferHoldsFifteenKeys) {
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(machine.PushKey(static_cast<uint16_t>('a' + i)), i < 15) << i;
+  }
+  std::string typed;
+  for (std::string k = ReadKey(); !k.empty(); k = ReadKey()) typed += k;
+  EXPECT_EQ(typed, "abcdefghijklmno");
+}
+
+TEST_F(CoreTest, InputLineEditsAndEndsOnEnter) {
+  SetMode(12);
+  backend.Text("ab");
+  backend.Key(8);
+  backend.Text("c\r");
+  EXPECT_EQ(InputLine("Name"), "ac");
+  EXPECT_EQ(CursorRow(), 2);  // Enter moved to the next row
+}
+
+TEST_F(CoreTest, InputIntegerAsksAgainUntilANumber) {
+  SetMode(12);
+  backend.Text("abc\r70000\r2.5\r");
+  EXPECT_EQ(InputInteger("Factor"), 2);  // a fraction rounds half to even
+  EXPECT_EQ(CursorRow(), 6);  // question, "Redo from start", question, "Overflow", question
+  backend.Text("\r");
+  EXPECT_EQ(InputInteger("Factor"), 0);
+}
+
+TEST_F(CoreTest, WaitingForAKeyThatNeverComesEndsTheRun) {
+  EXPECT_THROW(WaitKey(), ProgramExit);
+}
+
+TEST_F(CoreTest, SleepEndsAtItsTimeOrAtAKeyThatStaysWaiting) {
+  const double t0 = Timer();
+  Sleep(2);
+  EXPECT_NEAR(Timer() - t0, 2.0, 1e-6);
+  backend.Key('k', backend.clock + 500000);
+  Sleep(2);
+  EXPECT_NEAR(Timer() - t0, 2.5, 1e-6);
+  EXPECT_EQ(ReadKey(), "k");
+}
+
+TEST_F(CoreTest, FramePaceAndCounts) {
+  const int64_t start = backend.clock;
+  for (int i = 0; i < 100; ++i) PaceFrame(0);
+  EXPECT_EQ(backend.clock - start, 100 * kReferenceFrameMicros);
+  const int64_t slowed = backend.clock;
+  for (int i = 0; i < 100; ++i) PaceFrame(2000);
+  EXPECT_EQ(backend.clock - slowed, 100 * (kReferenceFrameMicros + 2000));
+  // A frame that already took longer than the pace waits no more.
+  backend.clock += 50000;
+  const int64_t late = backend.clock;
+  PaceFrame(0);
+  EXPECT_EQ(backend.clock, late);
+}
+
+TEST_F(CoreTest, APollingLoopLetsTheClockRun) {
+  const int64_t start = backend.clock;
+  backend.Key('z', start + 5000);
+  std::string k;
+  while ((k = ReadKey()).empty()) {
+  }
+  EXPECT_EQ(k, "z");
+  EXPECT_GE(backend.clock, start + 5000);
+}
+
+TEST_F(CoreTest, WatchedFunctionKeysRunTheirHandlerBetweenOperations) {
+  int calls = 0;
+  OnKey(1, [&] { ++calls; });
+  machine.PushKey(KeySink::kExtended + 59);  // not watched yet: an ordinary key
+  EXPECT_EQ(ReadKey(), std::string("\0;", 2));
+  KeyEventsOn(1);
+  machine.PushKey(KeySink::kExtended + 59);
+  EXPECT_EQ(calls, 0);
+  SetPixel(0, 0, 1);  // the next operation delivers it
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ReadKey(), "");  // a watched key does not reach the buffer
+  KeyEventsOff(1);
+  machine.PushKey(KeySink::kExtended + 59);
+  SetPixel(0, 0, 1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CoreTest, AWatchedKeyDuringInputLineActsAtEnterAndDropsTheLine) {
+  int calls = 0;
+  int64_t ran_at = -1;
+  OnKey(3, [&] {
+    ++calls;
+    ran_at = backend.clock;
+  });
+  KeyEventsOn(3);
+  backend.Text("Toronto");
+  backend.Key(KeySink::kExtended + 61);
+  backend.Text("x", 1000);
+  backend.Key(13, 2000);
+  EXPECT_EQ(InputLine("City"), "");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ran_at, 2000);  // at Enter, not when F3 was pressed
+  backend.Text("Ottawa\r");
+  EXPECT_EQ(InputLine("City"), "Ottawa");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(CoreTest, TimerCountsSecondsSinceMidnight) {
+  EXPECT_DOUBLE_EQ(Timer(), 36000.0);
+  backend.clock = 1500000;
+  EXPECT_DOUBLE_EQ(Timer(), 36001.5);
+}
+
+TEST_F(CoreTest, RandomRepeatsAfterTheSameSeed) {
+  Seed(12345);
+  const double a = Random();
+  const double b = Random();
+  Seed(12345);
+  EXPECT_EQ(Random(), a);
+  EXPECT_EQ(Random(), b);
+  for (int i = 0; i < 1000; ++i) {
+    const double r = Random();
+    EXPECT_GE(r, 0.0);
+    EXPECT_LT(r, 1.0);
+  }
+}
+
+}  // namespace
+}  // namespace fs::platform
