@@ -7,6 +7,7 @@ namespace fs::library {
 IntArg& IntArg::operator=(int value) {
   if (small_ != nullptr) *small_ = platform::ToInt16(value);
   if (wide_ != nullptr) *wide_ = value;
+  if (outer_ != nullptr) *outer_ = value;
   value_ = value;
   return *this;
 }

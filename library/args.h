@@ -16,6 +16,8 @@ class IntArg {
   IntArg(int& variable) : wide_(&variable), value_(variable) {}       // NOLINT
   IntArg(const int& value) : value_(value) {}                          // NOLINT
   IntArg(int&& value) : value_(value) {}                               // NOLINT
+  // A routine handing its own argument on to another routine: writes reach the caller.
+  IntArg(IntArg& outer) : outer_(&outer), value_(outer.value_) {}  // NOLINT
   IntArg(const IntArg&) = delete;
   IntArg& operator=(const IntArg&) = delete;
 
@@ -28,6 +30,7 @@ class IntArg {
  private:
   int16_t* small_ = nullptr;
   int* wide_ = nullptr;
+  IntArg* outer_ = nullptr;
   int value_;
 };
 
@@ -37,6 +40,8 @@ class StrArg {
   StrArg(const std::string& value) : own_(value), ref_(&own_) {}   // NOLINT
   StrArg(std::string&& value) : own_(std::move(value)), ref_(&own_) {}  // NOLINT
   StrArg(const char* value) : own_(value), ref_(&own_) {}         // NOLINT
+  // A routine handing its own argument on to another routine: writes reach the caller.
+  StrArg(StrArg& outer) : ref_(outer.ref_) {}  // NOLINT
   StrArg(const StrArg&) = delete;
   StrArg& operator=(const StrArg&) = delete;
 
@@ -45,6 +50,10 @@ class StrArg {
   operator const std::string&() const { return *ref_; }  // NOLINT
   StrArg& operator=(std::string value) {
     *ref_ = std::move(value);
+    return *this;
+  }
+  StrArg& operator=(const char* value) {
+    *ref_ = value;
     return *this;
   }
 

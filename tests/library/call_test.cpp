@@ -1,0 +1,148 @@
+// The error convention: a library error abandons the game's whole call and the game goes
+// on; a run-time error halts; without a handler the caller gets the exception.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "library/args.h"
+#include "library/call.h"
+#include "library/checked_array.h"
+#include "library/shared_state.h"
+#include "platform/errors.h"
+
+namespace fs::library {
+namespace {
+
+std::vector<int> trail;
+
+// A routine of the kind the library has: it checks, then works, and calls another.
+void INNER(IntArg value, Where where = Where::current()) {
+  RunRoutine(where, [&] {
+    trail.push_back(1);
+    if (value.get() < 0) RaiseLibraryError(999, "CALL INNER: value is negative");
+    if (value.get() == 0) platform::RaiseRuntimeError(platform::kDivisionByZero);
+    trail.push_back(2);
+  });
+}
+
+void OUTER(IntArg value, IntArg result, Where where = Where::current()) {
+  RunRoutine(where, [&] {
+    result = 5;  // written before the failing call, so it stays
+    INNER(value);
+    trail.push_back(3);  // abandoned with the whole outer call
+    result = 7;
+  });
+}
+
+class CallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    trail.clear();
+    ResetSharedState();
+  }
+  void TearDown() override { InstallErrorHandler(nullptr); }
+};
+
+TEST_F(CallTest, ALibraryErrorAbandonsTheOutermostCallAndTheGameGoesOn) {
+  int seen_number = 0;
+  int seen_line = 0;
+  InstallErrorHandler([&](const platform::BasicError& e, const Where& where) {
+    seen_number = e.number();
+    seen_line = static_cast<int>(where.line());
+    EXPECT_TRUE(e.library());
+    EXPECT_EQ(ErrorMessage, "CALL INNER: value is negative");
+  });
+  int16_t result = 0;
+  const int call_line = __LINE__ + 1;
+  OUTER(-1, result);
+  trail.push_back(4);  // the game's next statement
+  EXPECT_EQ(seen_number, 999);
+  EXPECT_EQ(seen_line, call_line);  // the game's call, not a line inside the library
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(trail, (std::vector<int>{1, 4}));
+}
+
+TEST_F(CallTest, ARunTimeErrorReachesTheHandlerWhichHalts) {
+  InstallErrorHandler([](const platform::BasicError& e, const Where&) {
+    EXPECT_FALSE(e.library());
+    EXPECT_EQ(std::string(e.what()), "Division by zero");
+    throw platform::ProgramExit{1};
+  });
+  int16_t result = 0;
+  try {
+    OUTER(0, result);
+    FAIL() << "the program should have halted";
+  } catch (const platform::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 1);
+  }
+  EXPECT_EQ(trail, (std::vector<int>{1}));
+}
+
+TEST_F(CallTest, WithoutAHandlerTheCallerGetsTheError) {
+  int16_t result = 0;
+  try {
+    OUTER(-1, result);
+    FAIL() << "expected an error";
+  } catch (const platform::BasicError& e) {
+    EXPECT_EQ(e.number(), 999);
+    EXPECT_STREQ(e.what(), "CALL INNER: value is negative");
+  }
+  OUTER(3, result);  // the depth count recovered
+  EXPECT_EQ(result, 7);
+}
+
+TEST_F(CallTest, ArgumentsWriteBackToVariablesAndAcceptLiterals) {
+  int16_t small = 0;
+  int wide = 0;
+  OUTER(1, small);
+  OUTER(1, wide);
+  OUTER(1, 0);  // a literal takes the write-back and forgets it
+  EXPECT_EQ(small, 7);
+  EXPECT_EQ(wide, 7);
+  IntArg narrow(small);
+  EXPECT_THROW(narrow = 40000, platform::BasicError);  // does not fit 16 bits: Overflow
+  std::string text = "abc";
+  StrArg by_ref(text);
+  by_ref = "ABC";
+  EXPECT_EQ(text, "ABC");
+}
+
+TEST_F(CallTest, TablesRaiseSubscriptOutOfRange) {
+  try {
+    TextLines[31] = "x";
+    FAIL();
+  } catch (const platform::BasicError& e) {
+    EXPECT_EQ(e.number(), platform::kSubscriptOutOfRange);
+  }
+  EXPECT_NO_THROW(TextLines[30] = "x");
+  EXPECT_THROW(CharPicture[-1][1], platform::BasicError);
+}
+
+}  // namespace
+}  // namespace fs::library
+
+namespace fs::library {
+namespace {
+
+void SETTWICE(IntArg value, StrArg text, Where where = Where::current()) {
+  RunRoutine(where, [&] {
+    value = value.get() * 2;
+    text = text.get() + "!";
+  });
+}
+
+void HANDON(IntArg value, StrArg text, Where where = Where::current()) {
+  RunRoutine(where, [&] { SETTWICE(value, text); });
+}
+
+TEST(ArgTest, ARoutineHandsItsArgumentsOnAndTheWritesReachTheCaller) {
+  int16_t n = 4;
+  std::string s = "hi";
+  HANDON(n, s);
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(s, "hi!");
+  HANDON(3, "literal");  // literals take part too
+}
+
+}  // namespace
+}  // namespace fs::library
