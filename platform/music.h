@@ -1,6 +1,7 @@
 // The music macro language of BASIC's PLAY statement and the background note queue.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -61,6 +62,26 @@ class NoteQueue {
   void Render(int64_t from, int rate, int16_t* out, int count);
   // Forgets notes that ended at or before `now` without rendering them.
   void Drop(int64_t now);
+
+ private:
+  struct Entry {
+    Note note;
+    int64_t start = 0;
+    int64_t End() const { return start + note.total_micros; }
+  };
+  // Room for the waiting notes, the sounding one and the ended ones the audio pump
+  // has not rendered yet.
+  static constexpr int kStorage = 2 * kCapacity;
+
+  const Entry& At(int i) const { return entries_[(head_ + i) % kStorage]; }
+
+  std::array<Entry, kStorage> entries_{};
+  int head_ = 0;
+  int size_ = 0;
+  // Renderer state, carried from one Render call to the next.
+  double phase_ = 0;      // position in the square wave's cycle, 0..1
+  double frequency_ = 0;  // of the tone sounding or fading out
+  double envelope_ = 0;   // 0 silent .. 1 full amplitude
 };
 
 }  // namespace fs::platform

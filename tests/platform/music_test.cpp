@@ -1,0 +1,462 @@
+// The PLAY language reader, the note queue's clock and the square-wave renderer.
+#include "platform/music.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace fs::platform {
+namespace {
+
+class Recorder : public NoteSink {
+ public:
+  void OnNote(const Note& note) override { notes.push_back(note); }
+  std::vector<Note> notes;
+};
+
+// Frequency of note index i (C of octave 0 is 0).
+double Pitch(int i) { return 440.0 * std::pow(2.0, (i - 33) / 12.0); }
+
+struct Heard {
+  double frequency;
+  int64_t sound_micros;
+  int64_t total_micros;
+};
+
+// At T120 L4 a note lasts half a second; MN sounds 7/8 of it.
+constexpr Heard kQuarter = {0, 437500, 500000};
+Heard Quarter(int index) { return {Pitch(index), kQuarter.sound_micros, kQuarter.total_micros}; }
+Heard Short(int index) { return {Pitch(index), 12868, 14706}; }  // L64 T255, 14705.9 us
+
+struct PlayCase {
+  const char* mml;
+  std::vector<Heard> notes;
+  PlayState after;
+};
+
+PlayState With(int octave, int length = 4, int tempo = 120, int articulation = 0,
+               bool background = false) {
+  return {octave, length, tempo, articulation, background};
+}
+
+TEST(ParsePlay, StringsThatPlay) {
+  const PlayCase cases[] = {
+      {"", {}, With(4)},
+      {"  ", {}, With(4)},
+      {"O2A", {{440.0, 437500, 500000}}, With(2)},
+      {"o2a", {{440.0, 437500, 500000}}, With(2)},
+      {"O2 C", {Quarter(24)}, With(2)},  // middle C
+      {"O4A", {Quarter(57)}, With(4)},
+      {"L64T255O4GABCD", {Short(55), Short(57), Short(59), Short(48), Short(50)}, With(4, 64, 255)},
+      {"MBL8C.", {{Pitch(48), 328125, 375000}}, With(4, 8, 120, 0, true)},
+      {"MBMF", {}, With(4)},
+      {"C64.", {{Pitch(48), 41016, 46875}}, With(4)},
+      {"C4..", {{Pitch(48), 984375, 1125000}}, With(4)},
+      {"C#D+E-", {Quarter(49), Quarter(51), Quarter(51)}, With(4)},
+      {"O1C-", {Quarter(11)}, With(1)},
+      {"O5B#", {Quarter(72)}, With(5)},
+      {"O6B", {Quarter(83)}, With(6)},
+      {"C 8 D", {{Pitch(48), 218750, 250000}, Quarter(50)}, With(4)},
+      {"L1 6C", {{Pitch(48), 109375, 125000}}, With(4, 16)},
+      {"N0", {{0, 0, 500000}}, With(4)},
+      {"N1", {Quarter(0)}, With(4)},
+      {"N84", {Quarter(83)}, With(4)},
+      {"N34.", {{440.0, 656250, 750000}}, With(4)},
+      {"P4", {{0, 0, 500000}}, With(4)},
+      {"P8..", {{0, 0, 562500}}, With(4)},
+      {"MLC", {{Pitch(48), 500000, 500000}}, With(4, 4, 120, 1)},
+      {"MSC", {{Pitch(48), 375000, 500000}}, With(4, 4, 120, 2)},
+      {"MSMNC", {Quarter(48)}, With(4)},
+      {"MLM N", {}, With(4)},  // blanks are skipped even inside a command
+      {"MLP4", {{0, 0, 500000}}, With(4, 4, 120, 1)},
+      {"<<<<<<<C", {Quarter(0)}, With(0)},
+      {"O6>>>C", {Quarter(72)}, With(6)},
+      {"O0<O6>", {}, With(6)},
+      {"T32L1C", {{Pitch(48), 6562500, 7500000}}, With(4, 1, 32)},
+      {"T255L64", {}, With(4, 64, 255)},
+      {"L004", {}, With(4)},
+  };
+  for (const PlayCase& c : cases) {
+    SCOPED_TRACE(c.mml);
+    PlayState state;
+    Recorder sink;
+    ParsePlay(c.mml, state, sink);
+    ASSERT_EQ(sink.notes.size(), c.notes.size());
+    for (size_t i = 0; i < c.notes.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_NEAR(sink.notes[i].frequency, c.notes[i].frequency, 1e-6);
+      EXPECT_EQ(sink.notes[i].sound_micros, c.notes[i].sound_micros);
+      EXPECT_EQ(sink.notes[i].total_micros, c.notes[i].total_micros);
+    }
+    EXPECT_EQ(state.octave, c.after.octave);
+    EXPECT_EQ(state.length, c.after.length);
+    EXPECT_EQ(state.tempo, c.after.tempo);
+    EXPECT_EQ(state.articulation, c.after.articulation);
+    EXPECT_EQ(state.background, c.after.background);
+  }
+}
+
+TEST(ParsePlay, KnownPitches) {
+  const struct {
+    const char* mml;
+    double hertz;
+  } cases[] = {{"O2A", 440.0}, {"O2C", 261.626}, {"O0C", 65.406}, {"N84", 7902.13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mml);
+    PlayState state;
+    Recorder sink;
+    ParsePlay(c.mml, state, sink);
+    ASSERT_EQ(sink.notes.size(), 1u);
+    EXPECT_NEAR(sink.notes[0].frequency, c.hertz, 0.01);
+  }
+}
+
+TEST(ParsePlay, StringsThatRaiseFive) {
+  const struct {
+    std::string mml;
+    size_t notes_before;  // handed on before the bad item
+  } cases[] = {
+      {"N85", 0},
+      {"N", 0},
+      {"T31", 0},
+      {"T256", 0},
+      {"T", 0},
+      {"L0", 0},
+      {"L65", 0},
+      {"L", 0},
+      {"L99999999999999999999", 0},
+      {"O7", 0},
+      {"O", 0},
+      {"P0", 0},
+      {"P65", 0},
+      {"P", 0},
+      {"C0", 0},
+      {"C65", 0},
+      {"O0C-", 0},
+      {"O6B#", 0},
+      {"MX", 0},
+      {"M", 0},
+      {"X", 0},
+      {"R", 0},
+      {"H", 0},
+      {"5", 0},
+      {".", 0},
+      {";", 0},
+      {"#", 0},
+      {std::string("C\0D", 3), 1},
+      {"CDX", 2},
+      {"C.5", 1},
+      {"C#-", 1},
+      {"CDEN85", 3},
+      {"GA T2", 2},  // a tempo cut in two by the feeder's pieces
+      {"L1T32C" + std::string(60, '.'), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mml);
+    PlayState state;
+    Recorder sink;
+    try {
+      ParsePlay(c.mml, state, sink);
+      ADD_FAILURE() << "no error";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number(), kIllegalFunctionCall);
+      EXPECT_FALSE(e.library());
+    }
+    EXPECT_EQ(sink.notes.size(), c.notes_before);
+  }
+}
+
+TEST(ParsePlay, SettingsBeforeABadItemStay) {
+  PlayState state;
+  Recorder sink;
+  EXPECT_THROW(ParsePlay("MBO2L8T200CZ", state, sink), BasicError);
+  EXPECT_EQ(state.octave, 2);
+  EXPECT_EQ(state.length, 8);
+  EXPECT_EQ(state.tempo, 200);
+  EXPECT_TRUE(state.background);
+  EXPECT_EQ(sink.notes.size(), 1u);
+}
+
+// A tune handed on two characters at a time, with its settings in an opening
+// string, sounds exactly like the whole tune played at once.
+TEST(ParsePlay, SettingsCarryFromPieceToPiece) {
+  PlayState whole_state;
+  Recorder whole;
+  ParsePlay("MBL64T255O4GABCDGABCDEF", whole_state, whole);
+
+  PlayState state;
+  Recorder pieces;
+  ParsePlay("MBL64T255O4GABCD", state, pieces);
+  for (const char* piece : {"GA", "BC", "DE", "F"}) ParsePlay(piece, state, pieces);
+
+  ASSERT_EQ(pieces.notes.size(), whole.notes.size());
+  for (size_t i = 0; i < whole.notes.size(); ++i) {
+    EXPECT_EQ(pieces.notes[i].frequency, whole.notes[i].frequency);
+    EXPECT_EQ(pieces.notes[i].total_micros, whole.notes[i].total_micros);
+  }
+  EXPECT_TRUE(state.background);
+}
+
+// --- NoteQueue clock ---------------------------------------------------------------
+
+Note Tone(double hertz, int64_t sound, int64_t total) { return {hertz, sound, total}; }
+
+TEST(NoteQueue, PlacesNotesEndToEnd) {
+  NoteQueue q;
+  EXPECT_FALSE(q.Busy(0));
+  EXPECT_EQ(q.Waiting(0), 0);
+  EXPECT_EQ(q.NextChange(0), -1);
+  EXPECT_EQ(q.End(0), 0);
+
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 0));
+  // The first note sounds from 0, so it is not waiting.
+  const struct {
+    int64_t now;
+    int waiting;
+    bool busy;
+    int64_t next;
+  } steps[] = {
+      {0, 2, true, 1000},    {999, 2, true, 1000},  {1000, 1, true, 2000}, {1500, 1, true, 2000},
+      {2000, 0, true, 3000}, {2999, 0, true, 3000}, {3000, 0, false, -1},  {9000, 0, false, -1},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.now);
+    EXPECT_EQ(q.Waiting(s.now), s.waiting);
+    EXPECT_EQ(q.Busy(s.now), s.busy);
+    EXPECT_EQ(q.NextChange(s.now), s.next);
+  }
+  EXPECT_EQ(q.End(0), 3000);
+  EXPECT_EQ(q.End(5000), 5000);
+
+  // Pushed while sounding: right after the last note, not at `now`.
+  ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 2500, 2500));
+  EXPECT_EQ(q.End(2500), 4000);
+  EXPECT_EQ(q.Waiting(2500), 1);
+  // Pushed after the queue ran dry: at `now`.
+  ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 7000, 0));
+  EXPECT_EQ(q.Waiting(6999), 1);
+  EXPECT_TRUE(q.Busy(4500));
+  EXPECT_EQ(q.Waiting(4500), 1);
+  EXPECT_EQ(q.End(7000), 8000);
+}
+
+TEST(NoteQueue, NotBeforeDelaysAStartAfterSilence) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 300));
+  EXPECT_EQ(q.Waiting(0), 1);
+  EXPECT_TRUE(q.Busy(0));  // a gap before a placed note counts as busy
+  EXPECT_EQ(q.NextChange(0), 300);
+  EXPECT_EQ(q.Waiting(300), 0);
+  EXPECT_EQ(q.End(0), 1300);
+  // A later not_before does not hold back a note that follows another.
+  ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 200));
+  EXPECT_EQ(q.End(0), 2300);
+}
+
+TEST(NoteQueue, HoldsThirtyTwoWaitingBehindTheSoundingNote) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 0));  // sounds at once
+  for (int i = 0; i < NoteQueue::kCapacity; ++i) {
+    ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 0)) << i;
+  }
+  EXPECT_EQ(q.Waiting(0), 32);
+  EXPECT_FALSE(q.Push(Tone(440, 875, 1000), 0, 0));
+  EXPECT_EQ(q.End(0), 33000);  // the refused note was not queued
+  // Once the first note has ended and the second sounds, there is room for one.
+  EXPECT_EQ(q.Waiting(1000), 31);
+  EXPECT_TRUE(q.Push(Tone(440, 875, 1000), 1000, 0));
+  EXPECT_FALSE(q.Push(Tone(440, 875, 1000), 1000, 0));
+  EXPECT_EQ(q.End(0), 34000);
+}
+
+TEST(NoteQueue, FullWhenNoNoteHasStarted) {
+  NoteQueue q;
+  for (int i = 0; i < NoteQueue::kCapacity; ++i) {
+    ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 10)) << i;
+  }
+  EXPECT_EQ(q.Waiting(0), 32);
+  EXPECT_FALSE(q.Push(Tone(440, 875, 1000), 0, 10));
+}
+
+// Without an audio pump nothing renders or drops the ended notes; the queue must
+// keep taking notes for ever all the same.
+TEST(NoteQueue, EndedUnrenderedNotesNeverFillIt) {
+  NoteQueue q;
+  int64_t now = 0;
+  for (int i = 0; i < 500; ++i) {
+    ASSERT_TRUE(q.Push(Tone(440, 875, 1000), now, now)) << i;
+    ASSERT_TRUE(q.Push(Tone(440, 875, 1000), now, now)) << i;
+    EXPECT_EQ(q.Waiting(now), i == 0 ? 1 : 2);
+    now = q.End(now) - 1000;  // the last note starts
+  }
+  EXPECT_EQ(q.Waiting(now), 0);
+  EXPECT_EQ(q.End(now), now + 1000);
+}
+
+TEST(NoteQueue, ClearForgetsEverything) {
+  NoteQueue q;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 0, 0));
+  q.Clear();
+  EXPECT_FALSE(q.Busy(0));
+  EXPECT_EQ(q.Waiting(0), 0);
+  EXPECT_EQ(q.NextChange(0), -1);
+  EXPECT_EQ(q.End(100), 100);
+  ASSERT_TRUE(q.Push(Tone(440, 875, 1000), 100, 0));
+  EXPECT_EQ(q.End(100), 1100);
+}
+
+// --- Render --------------------------------------------------------------------------
+
+constexpr int kRate = 50000;  // 20 us a sample keeps the arithmetic exact
+constexpr int kFull = 8192;   // a quarter of full scale
+
+std::vector<int16_t> RenderAll(NoteQueue& q, int64_t from, int count, int chunk = 0) {
+  std::vector<int16_t> out(count);
+  if (chunk <= 0) chunk = count;
+  for (int k = 0; k < count; k += chunk) {
+    const int n = std::min(chunk, count - k);
+    q.Render(from + static_cast<int64_t>(k) * 1000000 / kRate, kRate, out.data() + k, n);
+  }
+  return out;
+}
+
+// Lengths of the runs of one sign in [begin, end).
+std::vector<int> HalfCycles(const std::vector<int16_t>& s, int begin, int end) {
+  std::vector<int> runs;
+  int run = 0;
+  for (int k = begin; k < end; ++k) {
+    if (k > begin && (s[k] > 0) != (s[k - 1] > 0)) {
+      runs.push_back(run);
+      run = 0;
+    }
+    ++run;
+  }
+  return runs;
+}
+
+TEST(Render, NoGapBetweenTwoQueuedNotes) {
+  NoteQueue q;
+  // Legato, so no silent part; the first note ends 44.6 cycles in, inside a half
+  // cycle, where a wave that restarted would show a short one.
+  ASSERT_TRUE(q.Push(Tone(440, 101364, 101364), 0, 0));
+  ASSERT_TRUE(q.Push(Tone(880, 100000, 100000), 0, 0));
+  const std::vector<int16_t> s = RenderAll(q, 0, 10068);  // boundary at sample 5068
+
+  // Full amplitude from the end of the opening ramp to the end of the second note.
+  for (int k = 150; k < 10068; ++k) ASSERT_EQ(std::abs(s[k]), kFull) << k;
+  // Every half cycle, the one across the boundary included, is as long as one of
+  // the two notes makes it: the wave neither stalls nor restarts.
+  const std::vector<int> runs = HalfCycles(s, 150, 10068);
+  for (size_t r = 1; r < runs.size(); ++r) {  // the first run is cut by `begin`
+    EXPECT_GE(runs[r], 28) << r;              // 880 Hz: 28.4 samples
+    EXPECT_LE(runs[r], 58) << r;              // 440 Hz: 56.8 samples
+  }
+  // Both pitches are heard: about 2 x 440 x 0.098 and 2 x 880 x 0.1 sign changes.
+  EXPECT_NEAR(static_cast<double>(HalfCycles(s, 150, 5068).size()), 86, 3);
+  EXPECT_NEAR(static_cast<double>(HalfCycles(s, 5068, 10068).size()), 176, 3);
+}
+
+TEST(Render, RestAndSilentPartsAreSilent) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(0, 0, 100000), 0, 0));        // P
+  ASSERT_TRUE(q.Push(Tone(440, 50000, 100000), 0, 0));  // half sounds, half silent
+  const std::vector<int16_t> s = RenderAll(q, 0, 10000);
+  for (int k = 0; k < 5000; ++k) ASSERT_EQ(s[k], 0) << k;
+  int loud = 0;
+  for (int k = 5000; k < 7500; ++k) loud += s[k] != 0;
+  EXPECT_GT(loud, 2400);
+  // The tone fades within 2 ms of its end (100 samples) and then stays silent.
+  for (int k = 7600; k < 10000; ++k) ASSERT_EQ(s[k], 0) << k;
+  // Nothing queued: silence.
+  const std::vector<int16_t> after = RenderAll(q, 200000, 1000);
+  for (int16_t v : after) ASSERT_EQ(v, 0);
+}
+
+TEST(Render, RampsInAfterSilenceAndOutIntoSilence) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(200, 50000, 60000), 0, 1000));
+  const std::vector<int16_t> s = RenderAll(q, 0, 3000);
+  for (int k = 0; k < 50; ++k) ASSERT_EQ(s[k], 0) << k;  // starts at 1 ms
+  EXPECT_GT(std::abs(s[50]), 0);
+  EXPECT_LT(std::abs(s[50]), kFull / 10);
+  for (int k = 51; k < 150; ++k) ASSERT_GE(std::abs(s[k]), std::abs(s[k - 1])) << k;
+  EXPECT_EQ(std::abs(s[150]), kFull);  // full within 2 ms
+  int peak = 0;
+  for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_EQ(peak, kFull);
+  // The tone sounds until 51 ms (sample 2550), then falls away, never jumping.
+  EXPECT_EQ(std::abs(s[2549]), kFull);
+  for (int k = 2551; k < 2650; ++k) ASSERT_LE(std::abs(s[k]), std::abs(s[k - 1])) << k;
+  EXPECT_LT(std::abs(s[2640]), kFull / 10);
+  for (int k = 2650; k < 3000; ++k) ASSERT_EQ(s[k], 0) << k;
+}
+
+TEST(Render, ChunksJoinSeamlessly) {
+  NoteQueue q;
+  for (double hz : {300.0, 410.0, 0.0, 523.0, 523.0}) {
+    ASSERT_TRUE(q.Push(Tone(hz, 30000, 40000), 0, 0));
+  }
+  NoteQueue copy = q;
+  const std::vector<int16_t> whole = RenderAll(q, 0, 12000);
+  const std::vector<int16_t> pieces = RenderAll(copy, 0, 12000, 333);
+  EXPECT_EQ(whole, pieces);
+}
+
+TEST(Render, ForgetsNotesThatEndedBeforeItsStart) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(440, 1000, 1000), 0, 0));
+  ASSERT_TRUE(q.Push(Tone(440, 1000, 1000), 0, 0));
+  int16_t out[200];
+  q.Render(1000, kRate, out, 10);
+  EXPECT_EQ(q.End(0), 2000);  // the second note is still there
+  q.Render(2000, kRate, out, 200);
+  EXPECT_EQ(q.End(0), 0);
+  // What was sounding fades out and nothing else is heard.
+  for (int k = 100; k < 200; ++k) EXPECT_EQ(out[k], 0) << k;
+}
+
+TEST(Render, DropForgetsWithoutSound) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(440, 100000, 100000), 0, 0));
+  q.Drop(99999);
+  EXPECT_EQ(q.End(0), 100000);
+  q.Drop(100000);
+  EXPECT_FALSE(q.Busy(0));
+  const std::vector<int16_t> s = RenderAll(q, 0, 1000);
+  for (int16_t v : s) ASSERT_EQ(v, 0);
+}
+
+// The library's feeder: the first notes at once, then two characters each time the
+// queue runs dry. Each piece lands right after the last note, so the tune never breaks.
+TEST(Render, TuneFedInPiecesKeepsSounding) {
+  class Pusher : public NoteSink {
+   public:
+    Pusher(NoteQueue& q, int64_t& now) : q_(q), now_(now) {}
+    void OnNote(const Note& note) override { ASSERT_TRUE(q_.Push(note, now_, now_)); }
+
+   private:
+    NoteQueue& q_;
+    int64_t& now_;
+  };
+  NoteQueue q;
+  PlayState state;
+  int64_t now = 0;
+  Pusher sink(q, now);
+  ParsePlay("MBMLL64T255O4GABCD", state, sink);
+  for (const char* piece : {"GA", "BC", "DE", "F "}) {
+    while (q.Waiting(now) > 0) now = q.NextChange(now);  // the player runs dry
+    ParsePlay(piece, state, sink);
+  }
+  EXPECT_EQ(q.End(0), 12 * 14706);
+  const int count = static_cast<int>(q.End(0) / 20);
+  const std::vector<int16_t> s = RenderAll(q, 0, count);
+  for (int k = 150; k < count; ++k) ASSERT_EQ(std::abs(s[k]), kFull) << k;
+}
+
+}  // namespace
+}  // namespace fs::platform
