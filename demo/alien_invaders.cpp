@@ -1,0 +1,263 @@
+// Alien Invaders: a cannon on the ground against 30 aliens that drift down, six levels,
+// each faster and with fewer missiles.
+#include "demo/alien_invaders.h"
+
+#include <string>
+#include <utility>
+
+#include "demo/games.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/number_text.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace fs::demo {
+
+namespace {
+
+using namespace library;
+
+std::function<void(AlienInvadersState&)>& FrameHook() {
+  static std::function<void(AlienInvadersState&)> hook;
+  return hook;
+}
+
+constexpr int kCannon = 1;
+constexpr int kBomb = 4;
+constexpr int kFirstAlien = 10;
+constexpr int kLastAlien = 39;
+constexpr int kFirstMissile = 40;
+constexpr int kLastMissile = 44;
+constexpr int kLastLevel = 6;
+
+void DefineCharacters() {
+  auto& cannon = CharPicture[1];
+  cannon[5] = cannon[6] = "       7        ";
+  cannon[7] = "      373       ";
+  cannon[8] = cannon[10] = " 11111111111111 ";
+  cannon[9] = "111 1 1 1 1 1 11";
+  cannon[11] = "  6 6      6 6  ";
+  cannon[12] = "   6        6   ";
+
+  auto& alien = CharPicture[2];
+  alien[1] = "       7        ";
+  alien[2] = "      747       ";
+  alien[3] = "    7744477     ";
+  alien[4] = "   774444477    ";
+  alien[5] = "  77444444477   ";
+  alien[6] = " 7777777777777  ";
+  alien[7] = alien[8] = "848484848484848 ";
+  alien[9] = " 4 4 4 4 4 4 4  ";
+
+  auto& missile = CharPicture[3];
+  for (int row = 1; row <= 5; ++row) missile[row] = "       F        ";
+  missile[6] = "      F4F       ";
+  missile[7] = "       4        ";
+
+  auto& bomb = CharPicture[4];
+  bomb[3] = "        4       ";
+  bomb[4] = "     4  4  4    ";
+  bomb[5] = "       444      ";
+  bomb[6] = "      44444     ";
+  bomb[7] = "        4       ";
+  bomb[8] = "      4   4     ";
+
+  auto& hit_alien = CharPicture[5];
+  hit_alien[1] = "       5        ";
+  hit_alien[2] = "      545       ";
+  hit_alien[3] = "    5544455     ";
+  hit_alien[4] = "   554444455    ";
+  hit_alien[5] = "  55444444455   ";
+  hit_alien[6] = " 5555555555555  ";
+  hit_alien[7] = hit_alien[8] = "848484848484848 ";
+  hit_alien[9] = " 4 4 4 4 4 4 4  ";
+
+  DEFINECHAR();
+}
+
+void TitleScreen() {
+  TextLines[2] = "                        ALIEN INVADERS   Demo Game";
+  TextLines[3] = "                        --------------------------";
+  TextLines[5] = std::string(24, ' ') + "BY:" + "   " + "I. M. Aginary";  // a made-up author
+  TextLines[10] = "             Direction keys move cannon, space bar fires missile.";
+  TextLines[11] = "             There are 6 levels of increasing difficulty.";
+  TextLines[12] = "             You only have so many missiles each level  ";
+  TextLines[13] = "                      PLEASE SAVE THE WORLD !!  ";
+  TEXTSCREEN(2, "Y", "");
+}
+
+void StartLevel(AlienInvadersState& game) {
+  ++game.level;
+  DELETE(1, 90);
+  platform::ClearScreen();
+  MUSIC("C", "L64", "T255", "O1", "ABAB");
+  CREATE(kCannon, 1, 160, 174, 0, 5, 90, "S", "S", "");
+  int16_t sprite = kFirstAlien;
+  const int speed = 2 * game.level + 7;
+  for (int row = 10; row <= 50; row += 20) {
+    for (int col = 30; col <= 300; col += 30) {
+      CREATE(sprite, 2, col, row, speed, 5, 180, "W", "W", "");
+      ++sprite;
+    }
+  }
+  CONTROL(kCannon, "Y", "N", 5, "Up", 0, 0, 0, 0, "Down", 0, 0, 0, 0, "Left-arrow", 75, 1, 0, 3,
+          "Right arrow", 77, 1, 0, 3);
+  COLOUR("E", "ground", 0, 3, 18);
+  TRACK("ROW", 187, 1, 320, 3, "E");
+  game.next_missile = kFirstMissile;
+  game.missiles_left = static_cast<int16_t>((7 - game.level) * 15 + 60);
+  game.level_over = "N";
+}
+
+void ShowStatus(const AlienInvadersState& game) {
+  platform::Locate(1, 1);
+  platform::Print("Level");
+  platform::Print(game.level);
+  platform::Print("Score");
+  platform::Print(game.score);
+  platform::Print("Missiles left");
+  platform::Print(game.missiles_left, true);
+}
+
+void Fire(AlienInvadersState& game) {
+  if (LastKeyCode != 32 || game.missiles_left <= 0) return;
+  static std::string missile_tune = "ABCDEFG>ABCDEFG>ABCDEFG";  // too long to copy each shot
+  MUSIC("S", "L64", "T255", "O1", missile_tune);
+  SHOOT(game.next_missile, 3, kCannon, 0, 40, 9, "D", "D");
+  ++game.next_missile;
+  if (game.next_missile > kLastMissile) game.next_missile = kFirstMissile;
+  --game.missiles_left;
+}
+
+void MissileHits(AlienInvadersState& game) {
+  for (int m = kFirstMissile; m <= kLastMissile; ++m) {
+    int16_t count = 0;
+    ACTIVE(m, 0, count);
+    if (count != 1) continue;
+    int16_t hit = 0;
+    CHECKHIT(m, kFirstAlien, kLastAlien, 8, hit);
+    if (hit == 0) continue;
+    int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+    std::string edge;
+    INFO(hit, col, row, speed, direction, char_no, edge, pixelspermove);
+    if (char_no == 2) {
+      CHANGECHAR(hit, 5);
+      int16_t new_direction = 0;
+      RANDOM(120, 240, new_direction);
+      MOTION(hit, speed * 2, new_direction, -1);
+      DELETE(m, 0);
+      game.score = static_cast<int16_t>(game.score + 10);
+    } else {
+      DELETE(m, 0);
+      DELETE(hit, 0);
+    }
+  }
+}
+
+// Ends the level with a loss; "Y" starts a new game from level 1.
+void Lost(AlienInvadersState& game) {
+  std::string answer = "YN";
+  TEXTSCREEN(1, "N", answer);
+  game.level_over = "Y";
+  game.play_on = "N";
+  game.score = 0;
+  game.level = 0;
+  if (answer == "Y") game.play_on = "Y";
+}
+
+void Landing(AlienInvadersState& game) {
+  for (int alien = kFirstAlien; alien <= kLastAlien; ++alien) {
+    int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+    std::string edge;
+    INFO(alien, col, row, speed, direction, char_no, edge, pixelspermove);
+    if (row >= 180) {
+      TextLines[10] = "        We landed - you lose! ";
+      TextLines[12] = "        Play again? (Y/N)";
+      Lost(game);
+      // One landing shows one loss screen: the scan stops at the first alien down.
+      return;
+    }
+  }
+}
+
+void LevelCleared(AlienInvadersState& game) {
+  int16_t count = 0;
+  ACTIVE(kFirstAlien, kLastAlien, count);
+  if (count != 0) return;
+  TextLines[10] = "     Well done, you got them all!";
+  std::string keys;
+  if (game.level < kLastLevel) {
+    TextLines[11] = "     Want to go to next level? (Y/N)";
+    keys = "YN";
+  } else {
+    TextLines[11] = "   Congratulations ; you got to the";
+    TextLines[12] = "                 end of the game";
+    TextLines[14] = "   Press M for Menu";
+    keys = "M";
+  }
+  TEXTSCREEN(2, "N", keys);
+  game.level_over = "Y";
+  game.play_on = "N";
+  if (keys == "Y") game.play_on = "Y";
+}
+
+void DropBomb(const AlienInvadersState& game) {
+  int16_t count = 0;
+  ACTIVE(kBomb, 0, count);
+  if (count != 0) return;
+  int16_t alien = 0;
+  RANDOM(kFirstAlien, kLastAlien, alien);
+  ACTIVE(alien, 0, count);
+  if (count == 0) return;
+  const int speed = static_cast<int>(platform::RoundHalfEven(game.level / 2.0 + 37));
+  SHOOT(kBomb, 4, alien, kCannon, speed, 14, "D", "D");
+}
+
+void CannonHit(AlienInvadersState& game) {
+  int16_t hit = 0;
+  CHECKHIT(kCannon, kBomb, 0, 8, hit);
+  if (hit == 0) return;
+  TextLines[10] = "     We hit your canon - you lose!";
+  TextLines[12] = "     Play again? (Y/N)";
+  Lost(game);
+}
+
+}  // namespace
+
+void SetAlienInvadersFrameHook(std::function<void(AlienInvadersState&)> hook) {
+  FrameHook() = std::move(hook);
+}
+
+void AlienInvaders() {
+  ScreenMode = 1;
+  LeftLimit = 0;
+  TopLimit = 0;
+  RightLimit = 303;
+  BottomLimit = 187;
+  platform::ClearScreen();
+  COLOUR("0", "background", 55, 40, 30);
+  TitleScreen();
+  DefineCharacters();
+
+  AlienInvadersState game;
+  while (game.play_on == "Y") {
+    StartLevel(game);
+    while (game.level_over == "N") {
+      // Every step runs even after an earlier one ended the level; the loop test waits
+      // for the end of the frame.
+      MOVE();
+      if (FrameHook()) FrameHook()(game);
+      MUSIC("C", "L54", "T255", "O4", "GAGAGA");
+      ShowStatus(game);
+      Fire(game);
+      MissileHits(game);
+      Landing(game);
+      LevelCleared(game);
+      DropBomb(game);
+      CannonHit(game);
+    }
+  }
+}
+
+}  // namespace fs::demo

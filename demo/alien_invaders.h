@@ -1,0 +1,32 @@
+// What the two Alien Invaders games let a test watch and steer between frames. In play
+// no hook is set; a test sets one to reach a state that keys alone reach too slowly
+// (all 30 aliens gone, the missiles used up) and to feed the end screens their keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace fs::demo {
+
+struct AlienInvadersState {
+  int16_t level = 0;
+  int16_t score = 0;
+  std::string play_on = "Y";     // "Y" while another level or game follows
+  std::string level_over = "N";  // "Y" once the level has ended
+  int16_t next_missile = 40;     // 40..44 in turn
+  int16_t missiles_left = 0;
+};
+
+struct AlienInvaders57State {
+  int16_t score = 0;
+  std::string game_over = "N";  // also the key list of the end screens
+  int16_t next_missile = 40;
+};
+
+// Called in every frame right after MOVE, before the game's own steps of the frame.
+// Set once before the game runs; an empty function removes the hook.
+void SetAlienInvadersFrameHook(std::function<void(AlienInvadersState&)> hook);
+void SetAlienInvaders57FrameHook(std::function<void(AlienInvaders57State&)> hook);
+
+}  // namespace fs::demo

@@ -1,0 +1,154 @@
+// The 57-line Alien Invaders: one game of the full version's kind without levels,
+// missile budget, music, ground or play-again question.
+#include <string>
+#include <utility>
+
+#include "demo/alien_invaders.h"
+#include "demo/games.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace fs::demo {
+
+namespace {
+
+using namespace library;
+
+std::function<void(AlienInvaders57State&)>& FrameHook() {
+  static std::function<void(AlienInvaders57State&)> hook;
+  return hook;
+}
+
+void DefineCharacters() {
+  auto& cannon = CharPicture[1];
+  cannon[5] = cannon[6] = "       7        ";
+  cannon[7] = "      373       ";
+  cannon[8] = cannon[10] = " 33333333333333 ";
+  cannon[9] = "333 3 3 3 3 3 33";
+  cannon[11] = "  6 6      6 6  ";
+  cannon[12] = "   6        6   ";
+
+  auto& alien = CharPicture[2];
+  alien[1] = "       7        ";
+  alien[2] = "      747       ";
+  alien[3] = "    7744477     ";
+  alien[4] = "   774444477    ";
+  alien[5] = "  77444444477   ";
+  alien[6] = " 7777777777777  ";
+  alien[7] = alien[8] = "848484848484848 ";
+  alien[9] = " 4 4 4 4 4 4 4  ";
+
+  auto& missile = CharPicture[3];
+  for (int row = 1; row <= 5; ++row) missile[row] = "       F        ";
+  missile[6] = "      F4F       ";
+  missile[7] = "       4        ";
+
+  auto& bomb = CharPicture[4];
+  bomb[3] = "        4       ";
+  bomb[4] = "     4  4  4    ";
+  bomb[5] = "       444      ";
+  bomb[6] = "      44444     ";
+  bomb[7] = "        4       ";
+  bomb[8] = "      4   4     ";
+
+  DEFINECHAR();
+}
+
+// Shows an end screen over the playfield; only Y goes on (the flag is the key list).
+void GameOver(AlienInvaders57State& game, const char* line) {
+  TextLines[10] = line;
+  game.game_over = "Y";
+  TEXTSCREEN(1, "N", game.game_over);
+}
+
+}  // namespace
+
+void SetAlienInvaders57FrameHook(std::function<void(AlienInvaders57State&)> hook) {
+  FrameHook() = std::move(hook);
+}
+
+void AlienInvaders57() {
+  platform::ClearScreen();
+  COLOUR("0", "background", 55, 40, 30);
+  TextLines[2] = "                        ALIEN INVADERS  57-line Program";
+  TextLines[3] = "                        -------------------------------";
+  TextLines[5] = std::string(24, ' ') + "BY:" + "   " + "I. M. Aginary";  // a made-up author
+  TextLines[7] = "   Excluding character definitions and comment lines, this program has been ";
+  TextLines[8] = "       coded in only 57 lines !     THIS IS THE  POWER  OF FUNSPRITE. ";
+  TextLines[10] = "             Direction keys move cannon, space bar fires missile.";
+  ScreenMode = 1;
+  LeftLimit = 0;
+  TopLimit = 0;
+  RightLimit = 303;
+  BottomLimit = 187;
+  TEXTSCREEN(2, "Y", "");
+  DefineCharacters();
+
+  CREATE(1, 1, 160, 180, 0, 5, 90, "S", "S", " ");
+  int16_t sprite = 10;
+  for (int row = 10; row <= 50; row += 20) {
+    for (int col = 30; col <= 300; col += 30) {
+      CREATE(sprite, 2, col, row, 3, 5, 180, "W", "W", " ");
+      ++sprite;
+    }
+  }
+  CONTROL(1, "Y", "N", 5, "Up", 0, 0, 0, 0, "Down", 0, 0, 0, 0, "Left-arrow", 75, 1, 0, 3,
+          "Right arrow", 77, 1, 0, 3);
+
+  AlienInvaders57State game;
+  while (game.game_over == "N") {
+    MOVE();
+    if (FrameHook()) FrameHook()(game);
+    platform::Locate(1, 1);
+    platform::Print("Score: ");
+    platform::Print(game.score, true);
+
+    if (LastKeyCode == 32) {
+      SHOOT(game.next_missile, 3, 1, 0, 40, 7, "D", "D");
+      ++game.next_missile;
+      if (game.next_missile > 44) game.next_missile = 40;
+    }
+
+    // A missile that is not in flight lies at (0, 0), far from every alien.
+    for (int m = 40; m <= 44; ++m) {
+      int16_t hit = 0;
+      CHECKHIT(m, 10, 39, 12, hit);
+      if (hit > 0) {
+        ++game.score;
+        DELETE(m, 0);
+        DELETE(hit, 0);
+      }
+    }
+
+    for (int alien = 10; alien <= 39; ++alien) {
+      int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+      std::string edge;
+      INFO(alien, col, row, speed, direction, char_no, edge, pixelspermove);
+      if (row >= 180) {
+        GameOver(game, "  We landed - you lose!                   Press Y to continue.");
+        break;  // one landing, one end screen
+      }
+    }
+
+    int16_t count = 0;
+    ACTIVE(10, 39, count);
+    if (count == 0)
+      GameOver(game, "You got us all - GOOD SHOOTING.           Press Y to continue.");
+
+    ACTIVE(4, 0, count);
+    if (count == 0) {
+      int16_t alien = 0;
+      RANDOM(10, 39, alien);
+      ACTIVE(alien, 0, count);
+      if (count == 1) SHOOT(4, 4, alien, 1, 40, 7, "D", "D");
+    }
+
+    int16_t hit = 0;
+    CHECKHIT(1, 4, 0, 8, hit);
+    if (hit != 0) GameOver(game, " We hit your cannon - you're DEAD!        Press Y to continue! ");
+  }
+}
+
+}  // namespace fs::demo

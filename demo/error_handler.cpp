@@ -1,0 +1,49 @@
+#include "demo/error_handler.h"
+
+#include <string>
+#include <string_view>
+
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/screen.h"
+
+namespace fs::demo {
+
+namespace {
+
+std::string_view BaseName(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void HandleDemoError(const platform::BasicError& error, const library::Where& where) {
+  using namespace library;
+  if (ScreenMode == 1) platform::SetMode(12);
+  platform::ClearScreen();
+  // A library routine always stores its message before it raises its number, so the
+  // message, not the number, tells a library error from a run-time one.
+  bool library_error = true;
+  if (ErrorMessage.empty()) {
+    library_error = false;
+    ErrorMessage = platform::RuntimeMessage(error.number());
+  }
+  TextLines.Fill({});
+  TextLines[1] = ErrorMessage;
+  TextLines[3] = "Press C to continue, then F8 twice to get to line BELOW line causing error.";
+  // Where the failing call is in the game's own source, so that a student finds it.
+  if (where.line() > 0) {
+    TextLines[5] = "Called from " + std::string(BaseName(where.file_name())) + " line " +
+                   std::to_string(where.line());
+  }
+  std::string keys = "Cc";
+  TEXTSCREEN(2, "Y", keys);
+  ErrorMessage.clear();
+  if (ScreenMode == 1) platform::SetMode(13);
+  if (!library_error) throw platform::ProgramExit{1};
+}
+
+void InstallDemoErrorHandler() { library::InstallErrorHandler(HandleDemoError); }
+
+}  // namespace fs::demo

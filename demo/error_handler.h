@@ -1,0 +1,20 @@
+// The one error handler of a game program written with the kit: it shows a library
+// routine's message (or the run time's message for a run-time error) on a cleared
+// 640 x 480 text screen with the game's call site, waits for C, and then resumes the
+// game after the failing call (library error) or halts the program (run-time error).
+#pragma once
+
+#include "library/call.h"
+#include "platform/errors.h"
+
+namespace fs::demo {
+
+// Installs HandleDemoError as the library's error handler, for the rest of the run.
+void InstallDemoErrorHandler();
+
+// Shows the error and waits for C. Returns after a library error (ErrorMessage was set);
+// throws platform::ProgramExit{1} after a run-time error. `where` is the game's call that
+// failed; a line of 0 (unknown) shows no call site.
+void HandleDemoError(const platform::BasicError& error, const library::Where& where);
+
+}  // namespace fs::demo
