@@ -33,10 +33,13 @@ constexpr Heard kQuarter = {0, 437500, 500000};
 Heard Quarter(int index) { return {Pitch(index), kQuarter.sound_micros, kQuarter.total_micros}; }
 Heard Short(int index) { return {Pitch(index), 12868, 14706}; }  // L64 T255, 14705.9 us
 
+enum Outcome { kPlays, kRaises5 };
+
 struct PlayCase {
-  const char* mml;
-  std::vector<Heard> notes;
+  std::string mml;
+  std::vector<Heard> notes;  // for kRaises5: those handed on before the bad item
   PlayState after;
+  Outcome outcome = kPlays;
 };
 
 PlayState With(int octave, int length = 4, int tempo = 120, int articulation = 0,
@@ -44,7 +47,7 @@ PlayState With(int octave, int length = 4, int tempo = 120, int articulation = 0
   return {octave, length, tempo, articulation, background};
 }
 
-TEST(ParsePlay, StringsThatPlay) {
+TEST(ParsePlay, StringsThatPlayAndStringsThatRaiseFive) {
   const PlayCase cases[] = {
       {"", {}, With(4)},
       {"  ", {}, With(4)},
@@ -80,12 +83,55 @@ TEST(ParsePlay, StringsThatPlay) {
       {"T32L1C", {{Pitch(48), 6562500, 7500000}}, With(4, 1, 32)},
       {"T255L64", {}, With(4, 64, 255)},
       {"L004", {}, With(4)},
+      // Refused with 5; settings and notes before the bad item stay as read.
+      {"N85", {}, With(4), kRaises5},
+      {"N", {}, With(4), kRaises5},
+      {"T31", {}, With(4), kRaises5},
+      {"T256", {}, With(4), kRaises5},
+      {"T", {}, With(4), kRaises5},
+      {"L0", {}, With(4), kRaises5},
+      {"L65", {}, With(4), kRaises5},
+      {"L", {}, With(4), kRaises5},
+      {"L99999999999999999999", {}, With(4), kRaises5},
+      {"O7", {}, With(4), kRaises5},
+      {"O", {}, With(4), kRaises5},
+      {"P0", {}, With(4), kRaises5},
+      {"P65", {}, With(4), kRaises5},
+      {"P", {}, With(4), kRaises5},
+      {"C0", {}, With(4), kRaises5},
+      {"C65", {}, With(4), kRaises5},
+      {"O0C-", {}, With(0), kRaises5},
+      {"O6B#", {}, With(6), kRaises5},
+      {"MX", {}, With(4), kRaises5},
+      {"M", {}, With(4), kRaises5},
+      {"X", {}, With(4), kRaises5},
+      {"R", {}, With(4), kRaises5},
+      {"H", {}, With(4), kRaises5},
+      {"5", {}, With(4), kRaises5},
+      {".", {}, With(4), kRaises5},
+      {";", {}, With(4), kRaises5},
+      {"#", {}, With(4), kRaises5},
+      {std::string("C\0D", 3), {Quarter(48)}, With(4), kRaises5},
+      {"CDX", {Quarter(48), Quarter(50)}, With(4), kRaises5},
+      {"C.5", {{Pitch(48), 656250, 750000}}, With(4), kRaises5},
+      {"C#-", {Quarter(49)}, With(4), kRaises5},
+      {"CDEN85", {Quarter(48), Quarter(50), Quarter(52)}, With(4), kRaises5},
+      {"GA T2", {Quarter(55), Quarter(57)}, With(4), kRaises5},  // a tempo cut by the feeder
+      {"MBO2L8T200CZ", {{Pitch(24), 131250, 150000}}, With(2, 8, 200, 0, true), kRaises5},
+      {"L1T32C" + std::string(60, '.'), {}, With(4, 1, 32), kRaises5},
   };
   for (const PlayCase& c : cases) {
     SCOPED_TRACE(c.mml);
     PlayState state;
     Recorder sink;
-    ParsePlay(c.mml, state, sink);
+    try {
+      ParsePlay(c.mml, state, sink);
+      EXPECT_EQ(c.outcome, kPlays) << "no error";
+    } catch (const BasicError& e) {
+      EXPECT_EQ(c.outcome, kRaises5);
+      EXPECT_EQ(e.number(), kIllegalFunctionCall);
+      EXPECT_FALSE(e.library());
+    }
     ASSERT_EQ(sink.notes.size(), c.notes.size());
     for (size_t i = 0; i < c.notes.size(); ++i) {
       SCOPED_TRACE(i);
@@ -114,72 +160,6 @@ TEST(ParsePlay, KnownPitches) {
     ASSERT_EQ(sink.notes.size(), 1u);
     EXPECT_NEAR(sink.notes[0].frequency, c.hertz, 0.01);
   }
-}
-
-TEST(ParsePlay, StringsThatRaiseFive) {
-  const struct {
-    std::string mml;
-    size_t notes_before;  // handed on before the bad item
-  } cases[] = {
-      {"N85", 0},
-      {"N", 0},
-      {"T31", 0},
-      {"T256", 0},
-      {"T", 0},
-      {"L0", 0},
-      {"L65", 0},
-      {"L", 0},
-      {"L99999999999999999999", 0},
-      {"O7", 0},
-      {"O", 0},
-      {"P0", 0},
-      {"P65", 0},
-      {"P", 0},
-      {"C0", 0},
-      {"C65", 0},
-      {"O0C-", 0},
-      {"O6B#", 0},
-      {"MX", 0},
-      {"M", 0},
-      {"X", 0},
-      {"R", 0},
-      {"H", 0},
-      {"5", 0},
-      {".", 0},
-      {";", 0},
-      {"#", 0},
-      {std::string("C\0D", 3), 1},
-      {"CDX", 2},
-      {"C.5", 1},
-      {"C#-", 1},
-      {"CDEN85", 3},
-      {"GA T2", 2},  // a tempo cut in two by the feeder's pieces
-      {"L1T32C" + std::string(60, '.'), 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mml);
-    PlayState state;
-    Recorder sink;
-    try {
-      ParsePlay(c.mml, state, sink);
-      ADD_FAILURE() << "no error";
-    } catch (const BasicError& e) {
-      EXPECT_EQ(e.number(), kIllegalFunctionCall);
-      EXPECT_FALSE(e.library());
-    }
-    EXPECT_EQ(sink.notes.size(), c.notes_before);
-  }
-}
-
-TEST(ParsePlay, SettingsBeforeABadItemStay) {
-  PlayState state;
-  Recorder sink;
-  EXPECT_THROW(ParsePlay("MBO2L8T200CZ", state, sink), BasicError);
-  EXPECT_EQ(state.octave, 2);
-  EXPECT_EQ(state.length, 8);
-  EXPECT_EQ(state.tempo, 200);
-  EXPECT_TRUE(state.background);
-  EXPECT_EQ(sink.notes.size(), 1u);
 }
 
 // A tune handed on two characters at a time, with its settings in an opening
