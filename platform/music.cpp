@@ -187,6 +187,8 @@ bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
   if (size_ == kStorage) Drop(now);
   Entry& entry = entries_[(head_ + size_) % kStorage];
   entry.note = note;
+  // Notes never overlap, which the room check above relies on.
+  entry.note.total_micros = std::max<int64_t>(0, note.total_micros);
   entry.start = std::max({End(now), now, not_before});
   ++size_;
   return true;
