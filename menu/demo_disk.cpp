@@ -1,0 +1,199 @@
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+
+#include "menu/fsmenu.h"
+#include "menu/run_command.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+namespace fs::menu {
+
+using namespace fs::platform;
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void Line(std::string_view text) { Print(text, true); }
+
+// "Open for reading" of a file by name: a regular file that can be opened.
+bool CanOpen(const stdfs::path& file) {
+  std::error_code error;
+  if (!stdfs::is_regular_file(file, error)) return false;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+// Asks until the answer in upper case is `wanted`.
+void AskUntil(std::string_view question, std::string_view wanted) {
+  while (Upper(InputLine(question)) != wanted) {
+  }
+}
+
+// The terms screen. The terms end with a question the user answers YES or NO in any case.
+bool AgreeToTerms() {
+  ClearScreen();
+  Locate(5, 1);
+  Line("     I agree to the following terms and conditions when I distribute ");
+  Line("     demonstration disks of FunSprite: ");
+  Line("");
+  Line("     1. I will be responsible for any income taxes on all ");
+  Line("        commissions paid to me");
+  Line("");
+  Line("     2. I will not make any financial guarantees or promises ");
+  Line("        of any kind to anyone when distributing the demo disks");
+  Line("");
+  Line("     3. I will not charge or accept any monies for the ");
+  Line("        demonstration disks I make");
+  Line("");
+  Line("");
+  std::string answer;
+  while (answer != "YES" && answer != "NO") {
+    PrintAt(19, 1, std::string(80, ' '));
+    Locate(19, 1);
+    answer = Upper(InputLine("     Do you agree to these terms (YES/NO) "));
+  }
+  return answer == "YES";
+}
+
+// The instructions and the drive question; returns the drive letter as typed.
+char AskDrive() {
+  ClearScreen();
+  PrintAt(2, 30, "FunSprite - Make Demo disks");
+  PrintAt(3, 30, "---------------------------");
+  Locate(5, 1);
+  Line("      Please have a number of formatted disks ready");
+  Line("      The first copy will take about 5 minutes. ");
+  Line("      Please be patient while the program checks the file lengths");
+  Line("      and contents before copying.  You will see little external ");
+  Line("      activity while this is going on. ");
+  Line(" ");
+  Line("      Subsequent copies you make this session will be much faster");
+  std::string answer;
+  for (;;) {
+    Locate(13, 1);
+    answer = InputLine("      Enter drive you want to make copy to (A: or B:)  : ");
+    const std::string upper = Upper(answer);
+    if (upper == "A:" || upper == "B:") return answer[0];
+  }
+}
+
+class DiskCopy {
+ public:
+  DiskCopy(const Settings& settings, char drive) : settings_(settings), drive_(drive) {}
+
+  // The copy command of one file: the only line with a user's answer (the drive) in it.
+  std::string CopyCommand(const std::string& name) const {
+    const std::string target = std::string(1, drive_) + ":\\" + name;
+    return "copy " + name + " " + target + " | attrib +r " + target;
+  }
+
+  stdfs::path OnDisk(const std::string& name) const {
+    return DriveFolder(settings_, drive_) / name;
+  }
+
+  // Checks, then copies each file of the manifest; ends the program at the first bad file.
+  void Verified() {
+    const Manifest& manifest = settings_.manifest;
+    for (size_t i = 0; i < manifest.size(); ++i) {
+      const ManifestRecord& r = manifest[i];
+      RunCommand("attrib  -r " + r.name, settings_);
+      const stdfs::path source = settings_.kit / r.name;
+      std::string_view status = "OK";
+      if (!CanOpen(source)) {
+        status = "File missing - restore from original files received";
+      } else {
+        std::error_code error;
+        const auto length = static_cast<int64_t>(stdfs::file_size(source, error));
+        const std::optional<int64_t> check = ContentCheck(source);
+        if (error || length != r.length) {
+          status = "File length incorrect - restore from original files received";
+        } else if (r.check > 0 && check != r.check) {
+          status = "File modified - restore from original files received";
+        }
+      }
+      Line("      " + r.name + "  " + std::string(status));
+      if (status != "OK") {
+        // Only what this copy put on the disk is taken away again.
+        for (size_t j = 0; j < i; ++j) {
+          std::error_code error;
+          stdfs::remove(OnDisk(manifest[j].name), error);
+        }
+        Line("  Errors encountered - run aborted");
+        AskUntil("Press X ", "X");
+        throw ProgramExit{1};
+      }
+      RunCommand(CopyCommand(r.name), settings_);
+    }
+    // Every file passed; now make sure the copies are really on the disk, at full length.
+    bool on_disk = true;
+    for (const ManifestRecord& r : manifest) {
+      std::error_code error;
+      const stdfs::path copy = OnDisk(r.name);
+      if (!CanOpen(copy) || static_cast<int64_t>(stdfs::file_size(copy, error)) != r.length ||
+          error) {
+        on_disk = false;
+      }
+    }
+    Finish(on_disk);
+  }
+
+  // Copies at once, trusting the verification of the first copy of this visit.
+  void Quick() {
+    for (const ManifestRecord& r : settings_.manifest) {
+      Line("      " + r.name + "  OK");
+      RunCommand(CopyCommand(r.name), settings_);
+    }
+    Finish(CanOpen(OnDisk("readme.txt")));
+  }
+
+ private:
+  static void Finish(bool good) {
+    if (good) {
+      Line("      Copy made successfully");
+      return;
+    }
+    Line("    Copy Failed - insufficient disk space or other error on floppy !");
+    Line("    DO NOT USE THIS DISK AS A DEMO DISK! ");
+    AskUntil("Press C to continue: ", "C");
+  }
+
+  const Settings& settings_;
+  char drive_;
+};
+
+}  // namespace
+
+void RunDemoDiskMaker(const Settings& settings) {
+  if (!AgreeToTerms()) return;
+  DiskCopy disk(settings, AskDrive());
+  std::string another = "Y";
+  int copies = 0;
+  while (Upper(another) == "Y") {
+    ++copies;
+    for (int row = 15; row <= 25; ++row) PrintAt(row, 1, std::string(80, ' '));
+    Locate(15, 1);
+    if (copies == 1) {
+      disk.Verified();
+    } else {
+      disk.Quick();
+    }
+    another = " ";
+    while (Upper(another) != "Y" && Upper(another) != "N") {
+      another = InputLine("      Make another copy? (Y/N) : ");
+    }
+    if (Upper(another) == "Y") {
+      InputLine("      Please put a new formatted disk in the drive and press enter");
+    }
+  }
+}
+
+}  // namespace fs::menu

@@ -1,0 +1,279 @@
+#include <array>
+#include <cctype>
+
+#include "menu/fsmenu.h"
+#include "platform/keys.h"
+#include "platform/text.h"
+
+namespace fs::menu {
+
+using namespace fs::platform;
+
+namespace {
+
+constexpr std::string_view kDashes35 = "-----------------------------------";
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+void PrintLines(int row, std::initializer_list<std::string_view> lines) {
+  Locate(row, 1);
+  for (std::string_view line : lines) Print(line, true);
+}
+
+void InformationScreen1() {
+  ClearScreen();
+  PrintAt(1, 25, "FUNSPRITE Registration  -  Screen 1");
+  PrintAt(2, 25, kDashes35);
+  PrintLines(3, {
+                    " ",
+                    " - FUNSPRITE costs $34.95 Cdn + Shipping and Handling.",
+                    "   Price is guaranteed until Dec 31st, 1994. After that time, please call our ",
+                    "   voice-mail line at (555) 555-0100 for the current price, or ask by",
+                    "   electronic mail: orders@example.org for orders and prices,",
+                    "   help@example.org for questions about the kit.",
+                    " ",
+                    " - Payment may be made by cheque, money order or Visa in Canadian funds ",
+                    "     Visa payments can be accepted by phone or Fax. (See README.TXT) ",
+                    "     Please include your VISA information and sign the Registration Form.",
+                    " ",
+                    " - Please allow 2 weeks for delivery on North American orders, ",
+                    "               3 to 4 weeks delivery on other orders.",
+                    " ",
+                    "   If you have any questions or problems regarding registration",
+                    "   or FUNSPRITE, please call our Technical Support Line ",
+                    "   at (555) 555-0150, or write to one of the electronic-mail contacts above.",
+                    "",
+                    "   Thank you for supporting this product and it's future development",
+                    "   and we sincerely hope that you will have many hours of fun and learning",
+                    "   with FUNSPRITE.",
+                    "",
+                    " Press any key to continue........",
+                });
+  WaitKey();
+}
+
+void InformationScreen2() {
+  ClearScreen();
+  PrintAt(1, 25, "FUNSPRITE Registration  -  Screen 2");
+  PrintAt(2, 25, kDashes35);
+  PrintLines(3, {
+                    "",
+                    "   To register for FUNSPRITE, please complete the information requested on",
+                    "   the following screen, then print the Registration Form and mail or Fax,",
+                    "   it, along with your payment, to Example Sprite Software Ltd.",
+                    "",
+                    "   Before we go to the Registration Screen, please answer the following",
+                    "   question(s) :  ",
+                });
+}
+
+void AskQuestions(Session& session) {
+  Order& order = session.order;
+  order.ontario = " ";
+  while (order.ontario != "Y" && order.ontario != "N") {
+    Locate(12, 20);
+    order.ontario = Upper(InputLine("Are you a resident of ONTARIO (Y/N)           : "));
+  }
+  if (order.ontario == "Y") {
+    order.canadian = "Y";
+  } else {
+    order.canadian = " ";
+    while (order.canadian != "Y" && order.canadian != "N") {
+      Locate(14, 20);
+      order.canadian = Upper(InputLine("Are you a Canadian resident? (Y/N)            : "));
+    }
+  }
+  order.copies = 0;
+  while (order.copies == 0) {
+    Locate(18, 20);
+    order.copies = static_cast<int16_t>(InputInteger("How many copies of FunSprite are you ordering : "));
+  }
+  order.amounts.price = static_cast<float>(order.copies) * session.unit_price;
+  std::string port = "0";
+  while (port < "1" || port > "4") {
+    Locate(20, 20);
+    port = InputLine("Select Printer (LPT) to print form : 1, 2, 3 or 4 : ");
+  }
+  order.port = "LPT" + port.substr(0, 1) + ":";
+  Print("", true);
+  Print("", true);
+  Print("  Press any key to continue... ");
+  WaitKey();
+}
+
+// One customer field: its question, how much of an answer it keeps, where it is shown.
+struct Field {
+  std::string_view question;
+  size_t kept;
+  int row;
+  int col;
+  std::string Order::*value;
+};
+
+constexpr std::array<Field, 14> kCustomerFields{{
+    {"TITLE (Mr Mrs...) : ", 8, 4, 23, &Order::title},
+    {"First Name and Initial  ", 25, 5, 23, &Order::first_name},
+    {"Last  Name  ", 25, 6, 23, &Order::last_name},
+    {"Organization Name (if applicable) ", 25, 7, 23, &Order::organization},
+    {"Address Line 1 ", 25, 8, 23, &Order::address1},
+    {"Address Line 2 ", 25, 9, 23, &Order::address2},
+    {"City ", 25, 10, 23, &Order::city},
+    {"Province/State ", 25, 11, 23, &Order::province},
+    {"Post Code/ZIP Code ", 20, 12, 23, &Order::post_code},
+    {"Country ", 25, 13, 23, &Order::country},
+    {"Phone No -Format (nnn)-nnn-nnnn ", 20, 14, 23, &Order::phone},
+    {"License Type (Private/School/Business) ", 20, 15, 23, &Order::licence_type},
+    {"How did you hear about FunSprite (Ad/Demo/Network...) ", 25, 16, 23, &Order::heard_by},
+    {"Which Paper or Network ", 25, 17, 23, &Order::paper},
+}};
+constexpr Field kPayment{"How will you pay for Registration (VISA/Cheque/Money Order) ", 15, 20,
+                         33, &Order::payment};
+constexpr Field kCardHolder{"Card Holder's Name ", 25, 22, 33, &Order::card_holder};
+constexpr Field kCardNumber{"Visa Card Number ", 25, 23, 33, &Order::card_number};
+constexpr Field kCardExpiry{"Card Expiry Date  (Format MM/YY) ", 5, 24, 33, &Order::card_expiry};
+
+// The form screen with its entry loop; left only through F1 or F3.
+class FormScreen {
+ public:
+  explicit FormScreen(Session& session) : session_(session), order_(session.order) {}
+
+  void Run() {
+    pressed_ = 0;
+    OnKey(1, [this] { Press(1); });
+    OnKey(3, [this] { Press(3); });
+    KeyEventsOn(1);
+    KeyEventsOn(3);
+    {
+      // The keys stop being watched however the form is left, even when the program ends.
+      struct Unwatch {
+        ~Unwatch() {
+          for (int k : {1, 3}) {
+            KeyEventsOff(k);
+            OnKey(k, nullptr);
+          }
+        }
+      } unwatch;
+      SetUp();
+      EntryLoop();
+    }
+    if (pressed_ == 1) PrintOrderForm(order_, session_.settings);
+  }
+
+ private:
+  // The first key acted on decides; a second one pressed on the same line is ignored.
+  void Press(int key) {
+    if (pressed_ == 0) pressed_ = key;
+  }
+
+  void SetUp() {
+    ClearScreen();
+    PrintAt(1, 1,
+            " FunSprite Registration Form - Please enter information on next line (no commas)");
+    constexpr std::array<std::string_view, 14> kLabels{
+        "Title       : ", "First Name  : ", "Last Name   : ", "Org Name    : ",
+        "Add Line 1  : ", "Add Line 2  : ", "City        : ", "Prov/State  : ",
+        "Post/ZIP #  : ", "Country     : ", "Phone   No  : ", "Lic  type   : ",
+        "Heard By    : ", "Paper/Netwk : "};
+    for (size_t i = 0; i < kLabels.size(); ++i) PrintAt(4 + static_cast<int>(i), 3, kLabels[i]);
+    PrintAt(19, 60, "          Canadian ");
+    PrintAt(20, 60, " Price : ");
+    PrintAt(21, 60, " -SHIP : ");
+    PrintAt(22, 60, " - PST : ");
+    PrintAt(23, 60, " - GST : ");
+    PrintAt(24, 60, "          -------- ");
+    PrintAt(25, 60, " TOTAL :");
+    PrintAt(26, 60, "          -------- ");
+    Amounts& a = order_.amounts;
+    a = PriceOrder(order_.copies, order_.ontario == "Y", order_.canadian == "Y",
+                   session_.unit_price, session_.unit_shipping);
+    PrintAt(20, 70, FormatUsing(a.price, kAmountFormat));
+    PrintAt(21, 70, FormatUsing(a.shipping, kAmountFormat));
+    PrintAt(22, 70, FormatUsing(a.pst, kAmountFormat));
+    PrintAt(23, 70, FormatUsing(a.gst, kAmountFormat));
+    PrintAt(25, 70, FormatUsing(a.total, kAmountFormat));
+    PrintAt(20, 3, " Pay Registration by       : ");
+    PrintAt(22, 3, "  - Card Holder's Name     : ");
+    PrintAt(23, 3, "  - Card Number            : ");
+    PrintAt(24, 3, "  - Expiry Date(MM/YY)     : ");
+    PrintAt(28, 3, "Press F1 and Enter to print Registration Form ; F3 and Enter to EXIT");
+  }
+
+  // Asks a field's question on the entry line. false when F1 or F3 was pressed: the answer
+  // typed on that line is then dropped.
+  bool Ask(const Field& field, std::string& answer) {
+    if (pressed_ != 0) return false;
+    PrintAt(2, 3, std::string(76, ' '));
+    Locate(2, 3);
+    answer = InputLine(field.question);
+    return pressed_ == 0;
+  }
+
+  // Asks and stores: an answer greater than a blank replaces the field (cut to its kept
+  // length); an empty one keeps it.
+  bool AskAndStore(const Field& field, std::string& answer, bool upper = false) {
+    if (!Ask(field, answer)) return false;
+    if (answer > " ") {
+      std::string kept = answer.substr(0, field.kept);
+      order_.*field.value = upper ? Upper(kept) : kept;
+    }
+    return true;
+  }
+
+  void Show(const Field& field) {
+    PrintAt(field.row, field.col, Padded(order_.*field.value, field.kept));
+  }
+
+  void EntryLoop() {
+    std::string answer;
+    for (;;) {
+      for (const Field& field : kCustomerFields) {
+        if (!AskAndStore(field, answer)) return;
+        Show(field);
+      }
+      do {
+        if (!AskAndStore(kPayment, answer, true)) return;
+      } while (order_.payment.empty() || (order_.payment[0] != 'C' && order_.payment[0] != 'M' &&
+                                          order_.payment[0] != 'V'));
+      Show(kPayment);
+      if (order_.payment[0] == 'V') {
+        do {
+          if (!AskAndStore(kCardHolder, answer)) return;
+        } while (!(answer > " "));
+        Show(kCardHolder);
+        do {
+          if (!AskAndStore(kCardNumber, answer)) return;
+        } while (!(order_.card_number > " "));
+        Show(kCardNumber);
+        do {
+          if (!AskAndStore(kCardExpiry, answer)) return;
+        } while (!(order_.card_expiry > " "));
+        Show(kCardExpiry);
+      } else {
+        for (int row = 22; row <= 24; ++row) PrintAt(row, 33, std::string(28, ' '));
+        order_.card_holder = order_.card_number = order_.card_expiry = " ";
+      }
+    }
+  }
+
+  Session& session_;
+  Order& order_;
+  int pressed_ = 0;  // 1 or 3 once F1 or F3 has been pressed
+};
+
+}  // namespace
+
+void RunOrderForm(Session& session) {
+  InformationScreen1();
+  InformationScreen2();
+  AskQuestions(session);
+  FormScreen(session).Run();
+}
+
+}  // namespace fs::menu

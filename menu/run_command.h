@@ -1,0 +1,20 @@
+// The few DOS command lines the demo-disk maker runs, carried out on the file system
+// directly: no shell is started.
+#pragma once
+
+#include <string_view>
+
+#include "menu/settings.h"
+
+namespace fs::menu {
+
+// Carries out one command line of these forms, and refuses every other line:
+//   copy NAME D:\NAME | attrib +r D:\NAME   copy to a drive, then make the copy read-only
+//   attrib  -r NAME                          make a kit file writable again
+//   attrib +r D:\NAME                        make a file on a drive read-only
+// NAME is an 8.3 file name (in the kit folder without a drive); D is A or B (either case).
+// Read-only means without write permission. Prints nothing; true when the line was of one
+// of these forms and every step of it succeeded (the menu never looks at the outcome).
+bool RunCommand(std::string_view line, const Settings& settings);
+
+}  // namespace fs::menu
