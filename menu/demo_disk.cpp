@@ -5,6 +5,7 @@
 #include "menu/fsmenu.h"
 #include "menu/run_command.h"
 #include "platform/errors.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 
 namespace fs::menu {

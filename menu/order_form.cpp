@@ -3,6 +3,7 @@
 
 #include "menu/fsmenu.h"
 #include "platform/keys.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 
 namespace fs::menu {

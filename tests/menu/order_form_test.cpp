@@ -1,0 +1,343 @@
+// The order form through the keyboard and the screen: questions, pricing, entry rules, keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+
+namespace fs::menu::testing {
+namespace {
+
+// From the main menu to the form screen: both information screens and the questions.
+void ToForm(ScriptBackend& s, std::string_view ontario, std::string_view canadian,
+            std::string_view copies, std::string_view port = "1") {
+  s.Answer("R");
+  s.Keys(" ");  // information screen 1
+  s.Answer(ontario);
+  if (!canadian.empty()) s.Answer(canadian);
+  s.Answer(copies);
+  s.Answer(port);
+  s.Keys(" ");  // "Press any key to continue... "
+}
+
+struct Amount {
+  std::string price, shipping, pst, gst, total;
+};
+
+Amount ShownAmounts() {
+  return {Cells(20, 70, 8), Cells(21, 70, 8), Cells(22, 70, 8), Cells(23, 70, 8),
+          Cells(25, 70, 8)};
+}
+
+struct PriceCase {
+  const char* name;
+  std::vector<std::string> copies;  // one order per entry, in one run
+  const char* ontario;
+  const char* canadian;
+  Amount shown;  // for the last order
+};
+
+class PricingTest : public ::testing::TestWithParam<PriceCase> {};
+
+TEST_P(PricingTest, FormScreenShowsEveryAmount) {
+  const PriceCase& c = GetParam();
+  MenuRun run;
+  Amount shown;
+  for (const std::string& copies : c.copies) {
+    ToForm(run.script, c.ontario, c.canadian, copies);
+    run.script.Then([&] { shown = ShownAmounts(); });
+    run.script.Key(kF3);
+    run.script.Answer("");
+  }
+  run.script.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  EXPECT_EQ(shown.price, c.shown.price);
+  EXPECT_EQ(shown.shipping, c.shown.shipping);
+  EXPECT_EQ(shown.pst, c.shown.pst);
+  EXPECT_EQ(shown.gst, c.shown.gst);
+  EXPECT_EQ(shown.total, c.shown.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, PricingTest,
+    ::testing::Values(
+        PriceCase{"OneOntario", {"1"}, "Y", "", {"   34.95", "    4.50", "    3.16", "    2.76",
+                                                 "   45.37"}},
+        PriceCase{"OneCanada", {"1"}, "N", "Y", {"   34.95", "    4.50", "    0.00", "    2.76",
+                                                 "   42.21"}},
+        PriceCase{"OneAbroad", {"1"}, "N", "N", {"   34.95", "    4.50", "    0.00", "    0.00",
+                                                 "   39.45"}},
+        PriceCase{"ThreeOntario", {"3"}, "Y", "", {"  104.85", "   13.50", "    9.47", "    8.28",
+                                                   "  136.10"}},
+        // 0.07 x 394.5 in single precision lies just below 27.615.
+        PriceCase{"TenOntario", {"10"}, "Y", "", {"  349.50", "   45.00", "   31.56", "   27.61",
+                                                  "  453.67"}},
+        PriceCase{"TwoThenThree", {"2", "3"}, "Y", "", {"  104.85", "   13.50", "    9.47",
+                                                        "    8.28", "  136.10"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(AmountFormat, RoundsTheStoredValueAndMarksWhatDoesNotFit) {
+  struct Case {
+    float value;
+    std::string_view format;
+    std::string shown;
+  } cases[] = {
+      {34.95f, kAmountFormat, "   34.95"},
+      {1234.5f, kAmountFormat, "1,234.50"},
+      {0.0f, kAmountFormat, "    0.00"},
+      {0.125f, kAmountFormat, "    0.13"},    // an exact half cent goes away from zero
+      {-0.125f, kAmountFormat, "   -0.13"},
+      {27.615f, kAmountFormat, "   27.61"},   // stored as 27.6149998
+      {-34.95f, kAmountFormat, "  -34.95"},
+      {9999.99f, kAmountFormat, "9,999.99"},
+      {12345.67f, kAmountFormat, "%12,345.67"},
+      {-1234.5f, kAmountFormat, "%-1,234.50"},
+      {45.3675f, kTotalFormat, "    45.37"},
+      {12345.67f, kTotalFormat, "12,345.67"},
+      {1234567.0f, kTotalFormat, "%1,234,567.00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatUsing(c.value, c.format), c.shown) << c.value;
+}
+
+// --- questions ------------------------------------------------------------------------
+
+TEST(OrderQuestions, AskAgainUntilValid) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  s.Answer("R");
+  s.Keys(" ");
+  s.Answer("yes");
+  s.Then([] { EXPECT_EQ(platform::CursorRow(), 12) << "\"yes\" is asked again"; });
+  s.Answer("y");
+  s.Then([] {
+    EXPECT_EQ(platform::CursorRow(), 18) << "\"y\" skips the Canadian question";
+    EXPECT_EQ(Row(14), "");
+  });
+  s.Answer("0");
+  s.Then([] { EXPECT_EQ(platform::CursorRow(), 18) << "\"0\" is asked again"; });
+  s.Answer("abc");
+  s.Then([] { EXPECT_EQ(Row(19), "Redo from start"); });
+  s.Answer("2");
+  s.Then([] { EXPECT_EQ(platform::CursorRow(), 20); });
+  s.Answer("40");
+  s.Then([] { EXPECT_EQ(platform::CursorRow(), 20) << "\"40\" is asked again"; });
+  s.Answer("5");
+  s.Then([] { EXPECT_EQ(platform::CursorRow(), 20) << "\"5\" is asked again"; });
+  s.Answer("");
+  s.Then([] { EXPECT_EQ(platform::CursorRow(), 20) << "an empty answer is asked again"; });
+  s.Answer("2x");
+  s.Then([] { EXPECT_EQ(Row(23), "  Press any key to continue..."); });
+  run.Run();
+  EXPECT_EQ(run.session.order.ontario, "Y");
+  EXPECT_EQ(run.session.order.canadian, "Y");
+  EXPECT_EQ(run.session.order.copies, 2);
+  EXPECT_EQ(run.session.order.port, "LPT2:");
+}
+
+TEST(OrderQuestions, CanadianQuestionOnlyOutsideOntario) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  s.Answer("R");
+  s.Keys(" ");
+  s.Answer("n");
+  s.Then([] {
+    EXPECT_EQ(platform::CursorRow(), 14);
+    EXPECT_EQ(Row(14), std::string(19, ' ') + "Are you a Canadian resident? (Y/N)            : ? _");
+  });
+  s.Answer("maybe");
+  s.Answer("n");
+  s.Answer("-2");  // a negative number of copies is taken
+  s.Answer("3");
+  run.Run();
+  EXPECT_EQ(run.session.order.ontario, "N");
+  EXPECT_EQ(run.session.order.canadian, "N");
+  EXPECT_EQ(run.session.order.copies, -2);
+  EXPECT_EQ(run.session.order.port, "LPT3:");
+}
+
+// --- the form ---------------------------------------------------------------------------
+
+const std::vector<std::string> kCustomer = {
+    "Mr",          "Ada K.",  "Lovelace", "Example School Board", "1 Test Street", "Apt 2",
+    "Springfield", "Ontario", "X0X 0X0",  "Canada",               "(555)-555-0123", "School",
+    "Demo",        "Example Gazette"};
+
+void TypeCustomer(ScriptBackend& s) {
+  for (const std::string& answer : kCustomer) s.Answer(answer);
+}
+
+std::vector<std::string> PrintedLines(const std::filesystem::path& file) {
+  const std::string text = ReadFile(file);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t eol; (eol = text.find("\r\n", start)) != std::string::npos; start = eol + 2) {
+    lines.push_back(text.substr(start, eol - start));
+  }
+  EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+TEST(OrderEntry, FieldsAreShownKeptAndCut) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  s.Then([] {
+    EXPECT_EQ(Row(1),
+              " FunSprite Registration Form - Please enter information on next line (no commas)");
+    EXPECT_EQ(Row(2), "  TITLE (Mr Mrs...) : ? _");
+    EXPECT_EQ(Row(4), "  Title       :");
+    EXPECT_EQ(Cells(20, 60, 18), " Price :    34.95");
+    EXPECT_EQ(Cells(25, 60, 18), " TOTAL :    45.37");
+    EXPECT_EQ(Row(28), "  Press F1 and Enter to print Registration Form ; F3 and Enter to EXIT");
+  });
+  s.Answer("Mr");
+  s.Answer("Ada K.");
+  s.Answer("Lovelace-Byron-King-Noel-Milbanke");  // 33 characters: 25 are kept
+  s.Then([] {
+    EXPECT_EQ(Row(4), "  Title       : Mr");
+    EXPECT_EQ(Row(6), "  Last Name   : Lovelace-Byron-King-Noel-");
+    EXPECT_EQ(Row(2), "  Organization Name (if applicable) ? _") << "the entry line is cleared";
+  });
+  for (size_t i = 3; i < kCustomer.size(); ++i) s.Answer(kCustomer[i]);
+  s.Answer("money order");
+  s.Then([] {
+    EXPECT_EQ(Cells(20, 33, 15), "MONEY ORDER    ");
+    EXPECT_EQ(Row(2), "  TITLE (Mr Mrs...) : ? _") << "after payment the loop starts again";
+  });
+  // Second pass: Enter alone keeps every field.
+  for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
+  s.Answer("");
+  s.Then([] {
+    EXPECT_EQ(Row(6), "  Last Name   : Lovelace-Byron-King-Noel-");
+    EXPECT_EQ(Row(10), "  City        : Springfield");
+    EXPECT_EQ(Cells(20, 33, 15), "MONEY ORDER    ");
+  });
+  s.Key(kF3);
+  s.Answer("");
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  const Order& o = run.session.order;
+  EXPECT_EQ(o.last_name, "Lovelace-Byron-King-Noel-");
+  EXPECT_EQ(o.city, "Springfield");
+  EXPECT_EQ(o.payment, "MONEY ORDER");
+  EXPECT_EQ(o.card_holder, " ");
+}
+
+TEST(OrderEntry, PaymentRules) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  TypeCustomer(s);
+  s.Answer("bank transfer");  // only C, M and V are taken
+  s.Then([] { EXPECT_EQ(Row(2).substr(0, 38), "  How will you pay for Registration (V"); });
+  s.Answer("visa");
+  s.Answer("");  // the card holder must be given
+  s.Then([] { EXPECT_EQ(Row(2), "  Card Holder's Name ? _"); });
+  s.Answer("Ada Lovelace");
+  s.Answer("4000 0000 0000 0002");
+  s.Answer("12/99");
+  s.Then([] {
+    EXPECT_EQ(Cells(20, 33, 15), "VISA           ");
+    EXPECT_EQ(Cells(22, 3, 55), "  - Card Holder's Name     : Ada Lovelace             ");
+    EXPECT_EQ(Cells(23, 3, 55), "  - Card Number            : 4000 0000 0000 0002      ");
+    EXPECT_EQ(Cells(24, 3, 35), "  - Expiry Date(MM/YY)     : 12/99");
+  });
+  // Second pass, still VISA: the number and date are kept, the holder asked until typed.
+  for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
+  s.Answer("");
+  s.Answer("");
+  s.Then([] { EXPECT_EQ(Row(2), "  Card Holder's Name ? _"); });
+  s.Answer("A. Lovelace");
+  s.Answer("");
+  s.Then([] { EXPECT_EQ(Row(2), "  Card Expiry Date  (Format MM/YY) ? _"); });
+  s.Answer("");
+  // Third pass: cheque blanks the card lines.
+  for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
+  s.Answer("Cheque");
+  s.Then([] {
+    EXPECT_EQ(Cells(20, 33, 15), "CHEQUE         ");
+    for (int row = 22; row <= 24; ++row) EXPECT_EQ(Cells(row, 31, 30), std::string(30, ' '));
+  });
+  s.Key(kF3);
+  s.Answer("");
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  const Order& o = run.session.order;
+  EXPECT_EQ(o.payment, "CHEQUE");
+  EXPECT_EQ(o.card_holder, " ");
+  EXPECT_EQ(o.card_number, " ");
+  EXPECT_EQ(o.card_expiry, " ");
+}
+
+TEST(OrderEntry, F1WhileTypingTheCityPrintsTheCityStoredBefore) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  TypeCustomer(s);
+  s.Answer("C");
+  for (int i = 0; i < 6; ++i) s.Answer("");  // title .. address line 2
+  s.Keys("New");
+  s.Key(kF1);
+  s.Answer("town");
+  s.Then([] { EXPECT_EQ(Row(20), "         X = eXit") << "back at the main menu"; });
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  EXPECT_EQ(run.session.order.city, "Springfield");
+  const std::vector<std::string> lines = PrintedLines(run.dir / "LPT1.TXT");
+  ASSERT_EQ(lines.size(), 58u);
+  EXPECT_EQ(lines[10], std::string(31, ' ') + "Springfield");
+}
+
+TEST(OrderEntry, F3LeavesAndFunctionKeysMeanNothingAtTheMenu) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  s.Answer("Dr");
+  s.Keys("Jo");
+  s.Key(kF3);
+  s.Answer("");
+  s.Then([] { EXPECT_EQ(Row(23), "         Enter Choice: ? _"); });
+  s.Key(kF1);
+  s.Answer("");
+  s.Key(kF3);
+  s.Answer("");
+  s.Then([] {
+    EXPECT_EQ(Row(2), std::string(23, ' ') + "FunSprite Menu - 1.1");
+    EXPECT_EQ(Row(23), "         Enter Choice: ? _");
+  });
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  EXPECT_EQ(run.session.order.title, "Dr");
+  EXPECT_EQ(run.session.order.first_name, "") << "the line ended by F3 is dropped";
+  EXPECT_FALSE(std::filesystem::exists(run.dir / "LPT1.TXT"));
+}
+
+TEST(OrderEntry, SecondVisitFindsTheFirstVisitsAnswers) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  TypeCustomer(s);
+  s.Key(kF3);
+  s.Answer("");
+  ToForm(s, "N", "N", "2", "3");
+  for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
+  s.Then([] {
+    EXPECT_EQ(Row(13), "  Country     : Canada");
+    EXPECT_EQ(Cells(25, 70, 8), "   78.90");
+  });
+  s.Key(kF1);
+  s.Answer("");
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  const std::vector<std::string> lines = PrintedLines(run.dir / "LPT3.TXT");
+  ASSERT_EQ(lines.size(), 58u);
+  EXPECT_EQ(lines[5], std::string(14, ' ') + "Name        :    Mr Ada K. Lovelace");
+  EXPECT_EQ(lines[21], std::string(14, ' ') + "No. Licenses:    2");
+  EXPECT_EQ(lines[41], "                     TOTAL  :    78.90");
+}
+
+}  // namespace
+}  // namespace fs::menu::testing
