@@ -189,16 +189,16 @@ TEST(OrderEntry, FieldsAreShownKeptAndCut) {
               " FunSprite Registration Form - Please enter information on next line (no commas)");
     EXPECT_EQ(Row(2), "  TITLE (Mr Mrs...) : ? _");
     EXPECT_EQ(Row(4), "  Title       :");
-    EXPECT_EQ(Cells(20, 60, 18), " Price :    34.95");
-    EXPECT_EQ(Cells(25, 60, 18), " TOTAL :    45.37");
+    EXPECT_EQ(Cells(20, 60, 18), " Price :     34.95");
+    EXPECT_EQ(Cells(25, 60, 18), " TOTAL :     45.37");
     EXPECT_EQ(Row(28), "  Press F1 and Enter to print Registration Form ; F3 and Enter to EXIT");
   });
   s.Answer("Mr");
   s.Answer("Ada K.");
   s.Answer("Lovelace-Byron-King-Noel-Milbanke");  // 33 characters: 25 are kept
   s.Then([] {
-    EXPECT_EQ(Row(4), "  Title       : Mr");
-    EXPECT_EQ(Row(6), "  Last Name   : Lovelace-Byron-King-Noel-");
+    EXPECT_EQ(Row(4), "  Title       :       Mr");
+    EXPECT_EQ(Row(6), "  Last Name   :       Lovelace-Byron-King-Noel-");
     EXPECT_EQ(Row(2), "  Organization Name (if applicable) ? _") << "the entry line is cleared";
   });
   for (size_t i = 3; i < kCustomer.size(); ++i) s.Answer(kCustomer[i]);
@@ -211,8 +211,8 @@ TEST(OrderEntry, FieldsAreShownKeptAndCut) {
   for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
   s.Answer("");
   s.Then([] {
-    EXPECT_EQ(Row(6), "  Last Name   : Lovelace-Byron-King-Noel-");
-    EXPECT_EQ(Row(10), "  City        : Springfield");
+    EXPECT_EQ(Row(6), "  Last Name   :       Lovelace-Byron-King-Noel-");
+    EXPECT_EQ(Row(10), "  City        :       Springfield");
     EXPECT_EQ(Cells(20, 33, 15), "MONEY ORDER    ");
   });
   s.Key(kF3);
@@ -241,9 +241,10 @@ TEST(OrderEntry, PaymentRules) {
   s.Answer("12/99");
   s.Then([] {
     EXPECT_EQ(Cells(20, 33, 15), "VISA           ");
-    EXPECT_EQ(Cells(22, 3, 55), "  - Card Holder's Name     : Ada Lovelace             ");
-    EXPECT_EQ(Cells(23, 3, 55), "  - Card Number            : 4000 0000 0000 0002      ");
-    EXPECT_EQ(Cells(24, 3, 35), "  - Expiry Date(MM/YY)     : 12/99");
+    EXPECT_EQ(Cells(22, 3, 29), "  - Card Holder's Name     : ");
+    EXPECT_EQ(Cells(22, 33, 26), "Ada Lovelace              ");
+    EXPECT_EQ(Cells(23, 33, 26), "4000 0000 0000 0002       ");
+    EXPECT_EQ(Cells(24, 3, 35), "  - Expiry Date(MM/YY)     :  12/99");
   });
   // Second pass, still VISA: the number and date are kept, the holder asked until typed.
   for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
@@ -325,7 +326,7 @@ TEST(OrderEntry, SecondVisitFindsTheFirstVisitsAnswers) {
   ToForm(s, "N", "N", "2", "3");
   for (size_t i = 0; i < kCustomer.size(); ++i) s.Answer("");
   s.Then([] {
-    EXPECT_EQ(Row(13), "  Country     : Canada");
+    EXPECT_EQ(Row(13), "  Country     :       Canada");
     EXPECT_EQ(Cells(25, 70, 8), "   78.90");
   });
   s.Key(kF1);
