@@ -108,7 +108,19 @@ void Machine::PumpAudio() {
     rendered_until_ = std::max(rendered_until_, now);
     return;
   }
-  const int64_t target = now + backend_.AudioLeadMicros();
+  if (rendered_until_ < now) {
+    // The device ran out and played silence meanwhile: carry on from now.
+    rendered_samples_ = now * rate / 1000000;
+    rendered_until_ = rendered_samples_ * 1000000 / rate;
+  }
+  // Render ahead of the clock, but never past the queued notes: a piece the feeder hands
+  // on when the queue runs low then starts right where the last note ends, with no gap.
+  int64_t target = now + backend_.AudioLeadMicros();
+  if (notes_.Busy(now)) {
+    target = std::min(target, notes_.End(now));
+  } else {
+    target = now;
+  }
   while (rendered_until_ < target) {
     const int64_t wanted = (target - rendered_until_) * rate / 1000000 + 1;
     const int count = static_cast<int>(std::min<int64_t>(wanted, audio_buffer_.size()));
