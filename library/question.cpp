@@ -109,19 +109,18 @@ void TypeAnswerKey(int key_code, const std::string& key_text) {
 
   // The echo blanks the rest of the line. It used to print 79 - length - AnswerCol
   // blanks, a negative count once the answer reached column 79; it now shows the
-  // tail of the answer that fits and blanks up to the next-to-last column, never
-  // past it, so a long answer can neither wrap nor scroll the screen. The cursor
-  // then goes to the start of the next row, where the old echo's new line left it.
+  // tail of the answer that fits and blanks up to the last column, never past it,
+  // so a long answer can neither wrap nor scroll the screen. The cursor then goes to
+  // the start of the next row, where the old echo's new line left it.
   static constexpr std::string_view kBlanks =
       "                                                                                ";
   platform::Locate(AnswerRow, AnswerCol);
-  const size_t line_end =
-      static_cast<size_t>(platform::TextColumns());  // the last column stays unused
-  const size_t room = line_end > static_cast<size_t>(AnswerCol) ? line_end - AnswerCol : 0;
+  const int columns = platform::TextColumns();
+  const size_t room = static_cast<size_t>(std::max(columns - AnswerCol + 1, 0));
   const size_t shown = std::min(AnswerText.size(), room);
   platform::Print(std::string_view(AnswerText).substr(AnswerText.size() - shown));
   platform::Print(kBlanks.substr(0, std::min(room - shown, kBlanks.size())));
-  if (AnswerRow < platform::TextRows()) platform::Locate(AnswerRow + 1, 1);
+  platform::Locate(std::min(AnswerRow + 1, platform::TextRows()), 1);
 }
 
 }  // namespace detail
