@@ -108,8 +108,8 @@ void Machine::PumpAudio() {
     rendered_until_ = std::max(rendered_until_, now);
     return;
   }
-  if (rendered_until_ < now) {
-    // The device ran out and played silence meanwhile: carry on from now.
+  if (rendered_until_ < now && !notes_.Busy(rendered_until_)) {
+    // Nothing was queued since the last sound: the device played silence; carry on from now.
     rendered_samples_ = now * rate / 1000000;
     rendered_until_ = rendered_samples_ * 1000000 / rate;
   }

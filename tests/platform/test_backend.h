@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/errors.h"
@@ -43,9 +44,15 @@ class TestBackend : public Backend {
     clock = std::max(clock, next);
     Poll(keys);
   }
-  int SampleRate() override { return 0; }
-  int64_t AudioLeadMicros() override { return 0; }
-  void QueueAudio(const int16_t*, size_t) override {}
+  int SampleRate() override { return rate; }
+  int64_t AudioLeadMicros() override { return lead; }
+  void QueueAudio(const int16_t* samples, size_t count) override {
+    audio.insert(audio.end(), samples, samples + count);
+  }
+
+  int rate = 0;       // 0: no sound is rendered
+  int64_t lead = 0;   // how far ahead of the clock sound is rendered
+  std::vector<int16_t> audio;
 
  private:
   std::deque<std::pair<int64_t, uint16_t>> pending_;
