@@ -29,7 +29,7 @@ class RecordingBackend : public platform::testing::TestBackend {
   std::vector<int16_t> samples;
 
   int SampleRate() override { return kRate; }
-  int64_t AudioLeadMicros() override { return 0; }
+  int64_t AudioLeadMicros() override { return 20000; }
   void QueueAudio(const int16_t* data, size_t count) override {
     samples.insert(samples.end(), data, data + count);
   }
