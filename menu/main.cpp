@@ -11,9 +11,7 @@ int main(int argc, char** argv) {
       {"--lpt", "N=PATH", "print LPTN: (N 1..4) to PATH, a file or device (default LPTN.TXT)",
        [&](const std::string& value) { return fs::menu::SetPortOption(session.settings, value); }},
       {"--drive", "D=PATH", "use folder PATH as floppy drive D: (A or B; default folder A or B)",
-       [&](const std::string& value) {
-         return fs::menu::SetDriveOption(session.settings, value);
-       }},
+       [&](const std::string& value) { return fs::menu::SetDriveOption(session.settings, value); }},
   };
   return fs::platform::RunProgram(argc, argv, info, [&] { fs::menu::RunFsMenu(session); });
 }

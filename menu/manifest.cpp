@@ -11,7 +11,8 @@ namespace fs::menu {
 // The region the kit builder patches. Not const, so the compiler cannot fold the placeholder
 // into the code that reads it; "used" keeps it in the program even if nothing referred to it.
 [[gnu::used]] char manifest_region[kManifestRegionSize] =
-    "\x7f" "FunSpriteKit\x01\x02\x03"  // the marker, kManifestMarkerSize bytes
+    "\x7f"
+    "FunSpriteKit\x01\x02\x03"  // the marker, kManifestMarkerSize bytes
     "fscode.txt 0 0\n"
     "fsdemo.exe 0 0\n"
     "fsdemo.txt 0 0\n"
@@ -119,7 +120,8 @@ std::optional<size_t> FindManifestRegion(std::span<const uint8_t> program) {
   const std::string_view marker = ManifestMarker();
   const std::string_view haystack(reinterpret_cast<const char*>(program.data()), program.size());
   const size_t first = haystack.find(marker);
-  if (first == std::string_view::npos || haystack.find(marker, first + 1) != std::string_view::npos ||
+  if (first == std::string_view::npos ||
+      haystack.find(marker, first + 1) != std::string_view::npos ||
       first + kManifestRegionSize > program.size()) {
     return std::nullopt;
   }

@@ -32,31 +32,32 @@ void InformationScreen1() {
   ClearScreen();
   PrintAt(1, 25, "FUNSPRITE Registration  -  Screen 1");
   PrintAt(2, 25, kDashes35);
-  PrintLines(3, {
-                    " ",
-                    " - FUNSPRITE costs $34.95 Cdn + Shipping and Handling.",
-                    "   Price is guaranteed until Dec 31st, 1994. After that time, please call our ",
-                    "   voice-mail line at (555) 555-0100 for the current price, or ask by",
-                    "   electronic mail: orders@example.org for orders and prices,",
-                    "   help@example.org for questions about the kit.",
-                    " ",
-                    " - Payment may be made by cheque, money order or Visa in Canadian funds ",
-                    "     Visa payments can be accepted by phone or Fax. (See README.TXT) ",
-                    "     Please include your VISA information and sign the Registration Form.",
-                    " ",
-                    " - Please allow 2 weeks for delivery on North American orders, ",
-                    "               3 to 4 weeks delivery on other orders.",
-                    " ",
-                    "   If you have any questions or problems regarding registration",
-                    "   or FUNSPRITE, please call our Technical Support Line ",
-                    "   at (555) 555-0150, or write to one of the electronic-mail contacts above.",
-                    "",
-                    "   Thank you for supporting this product and it's future development",
-                    "   and we sincerely hope that you will have many hours of fun and learning",
-                    "   with FUNSPRITE.",
-                    "",
-                    " Press any key to continue........",
-                });
+  PrintLines(3,
+             {
+                 " ",
+                 " - FUNSPRITE costs $34.95 Cdn + Shipping and Handling.",
+                 "   Price is guaranteed until Dec 31st, 1994. After that time, please call our ",
+                 "   voice-mail line at (555) 555-0100 for the current price, or ask by",
+                 "   electronic mail: orders@example.org for orders and prices,",
+                 "   help@example.org for questions about the kit.",
+                 " ",
+                 " - Payment may be made by cheque, money order or Visa in Canadian funds ",
+                 "     Visa payments can be accepted by phone or Fax. (See README.TXT) ",
+                 "     Please include your VISA information and sign the Registration Form.",
+                 " ",
+                 " - Please allow 2 weeks for delivery on North American orders, ",
+                 "               3 to 4 weeks delivery on other orders.",
+                 " ",
+                 "   If you have any questions or problems regarding registration",
+                 "   or FUNSPRITE, please call our Technical Support Line ",
+                 "   at (555) 555-0150, or write to one of the electronic-mail contacts above.",
+                 "",
+                 "   Thank you for supporting this product and it's future development",
+                 "   and we sincerely hope that you will have many hours of fun and learning",
+                 "   with FUNSPRITE.",
+                 "",
+                 " Press any key to continue........",
+             });
   WaitKey();
 }
 
@@ -94,7 +95,8 @@ void AskQuestions(Session& session) {
   order.copies = 0;
   while (order.copies == 0) {
     Locate(18, 20);
-    order.copies = static_cast<int16_t>(InputInteger("How many copies of FunSprite are you ordering : "));
+    order.copies =
+        static_cast<int16_t>(InputInteger("How many copies of FunSprite are you ordering : "));
   }
   order.amounts.price = static_cast<float>(order.copies) * session.unit_price;
   std::string port = "0";
@@ -134,8 +136,8 @@ constexpr std::array<Field, 14> kCustomerFields{{
     {"How did you hear about FunSprite (Ad/Demo/Network...) ", 25, 16, 23, &Order::heard_by},
     {"Which Paper or Network ", 25, 17, 23, &Order::paper},
 }};
-constexpr Field kPayment{"How will you pay for Registration (VISA/Cheque/Money Order) ", 15, 20,
-                         33, &Order::payment};
+constexpr Field kPayment{"How will you pay for Registration (VISA/Cheque/Money Order) ", 15, 20, 33,
+                         &Order::payment};
 constexpr Field kCardHolder{"Card Holder's Name ", 25, 22, 33, &Order::card_holder};
 constexpr Field kCardNumber{"Visa Card Number ", 25, 23, 33, &Order::card_number};
 constexpr Field kCardExpiry{"Card Expiry Date  (Format MM/YY) ", 5, 24, 33, &Order::card_expiry};
@@ -178,10 +180,9 @@ class FormScreen {
     PrintAt(1, 1,
             " FunSprite Registration Form - Please enter information on next line (no commas)");
     constexpr std::array<std::string_view, 14> kLabels{
-        "Title       : ", "First Name  : ", "Last Name   : ", "Org Name    : ",
-        "Add Line 1  : ", "Add Line 2  : ", "City        : ", "Prov/State  : ",
-        "Post/ZIP #  : ", "Country     : ", "Phone   No  : ", "Lic  type   : ",
-        "Heard By    : ", "Paper/Netwk : "};
+        "Title       : ", "First Name  : ", "Last Name   : ", "Org Name    : ", "Add Line 1  : ",
+        "Add Line 2  : ", "City        : ", "Prov/State  : ", "Post/ZIP #  : ", "Country     : ",
+        "Phone   No  : ", "Lic  type   : ", "Heard By    : ", "Paper/Netwk : "};
     for (size_t i = 0; i < kLabels.size(); ++i) PrintAt(4 + static_cast<int>(i), 3, kLabels[i]);
     PrintAt(19, 60, "          Canadian ");
     PrintAt(20, 60, " Price : ");
@@ -240,8 +241,8 @@ class FormScreen {
       }
       do {
         if (!AskAndStore(kPayment, answer, true)) return;
-      } while (order_.payment.empty() || (order_.payment[0] != 'C' && order_.payment[0] != 'M' &&
-                                          order_.payment[0] != 'V'));
+      } while (order_.payment.empty() ||
+               (order_.payment[0] != 'C' && order_.payment[0] != 'M' && order_.payment[0] != 'V'));
       Show(kPayment);
       if (order_.payment[0] == 'V') {
         do {

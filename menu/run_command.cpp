@@ -53,9 +53,9 @@ bool SetReadOnly(const stdfs::path& file, bool read_only) {
   std::error_code error;
   if (!stdfs::is_regular_file(file, error)) return false;
   if (read_only) {
-    stdfs::permissions(file, stdfs::perms::owner_write | stdfs::perms::group_write |
-                                 stdfs::perms::others_write,
-                       stdfs::perm_options::remove, error);
+    stdfs::permissions(
+        file, stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write,
+        stdfs::perm_options::remove, error);
   } else {
     stdfs::permissions(file, stdfs::perms::owner_write, stdfs::perm_options::add, error);
   }

@@ -28,8 +28,7 @@ struct Amount {
 };
 
 Amount ShownAmounts() {
-  return {Cells(20, 70, 8), Cells(21, 70, 8), Cells(22, 70, 8), Cells(23, 70, 8),
-          Cells(25, 70, 8)};
+  return {Cells(20, 70, 8), Cells(21, 70, 8), Cells(22, 70, 8), Cells(23, 70, 8), Cells(25, 70, 8)};
 }
 
 struct PriceCase {
@@ -63,20 +62,37 @@ TEST_P(PricingTest, FormScreenShowsEveryAmount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, PricingTest,
-    ::testing::Values(
-        PriceCase{"OneOntario", {"1"}, "Y", "", {"   34.95", "    4.50", "    3.16", "    2.76",
-                                                 "   45.37"}},
-        PriceCase{"OneCanada", {"1"}, "N", "Y", {"   34.95", "    4.50", "    0.00", "    2.76",
-                                                 "   42.21"}},
-        PriceCase{"OneAbroad", {"1"}, "N", "N", {"   34.95", "    4.50", "    0.00", "    0.00",
-                                                 "   39.45"}},
-        PriceCase{"ThreeOntario", {"3"}, "Y", "", {"  104.85", "   13.50", "    9.47", "    8.28",
-                                                   "  136.10"}},
-        // 0.07 x 394.5 in single precision lies just below 27.615.
-        PriceCase{"TenOntario", {"10"}, "Y", "", {"  349.50", "   45.00", "   31.56", "   27.61",
-                                                  "  453.67"}},
-        PriceCase{"TwoThenThree", {"2", "3"}, "Y", "", {"  104.85", "   13.50", "    9.47",
-                                                        "    8.28", "  136.10"}}),
+    ::testing::Values(PriceCase{"OneOntario",
+                                {"1"},
+                                "Y",
+                                "",
+                                {"   34.95", "    4.50", "    3.16", "    2.76", "   45.37"}},
+                      PriceCase{"OneCanada",
+                                {"1"},
+                                "N",
+                                "Y",
+                                {"   34.95", "    4.50", "    0.00", "    2.76", "   42.21"}},
+                      PriceCase{"OneAbroad",
+                                {"1"},
+                                "N",
+                                "N",
+                                {"   34.95", "    4.50", "    0.00", "    0.00", "   39.45"}},
+                      PriceCase{"ThreeOntario",
+                                {"3"},
+                                "Y",
+                                "",
+                                {"  104.85", "   13.50", "    9.47", "    8.28", "  136.10"}},
+                      // 0.07 x 394.5 in single precision lies just below 27.615.
+                      PriceCase{"TenOntario",
+                                {"10"},
+                                "Y",
+                                "",
+                                {"  349.50", "   45.00", "   31.56", "   27.61", "  453.67"}},
+                      PriceCase{"TwoThenThree",
+                                {"2", "3"},
+                                "Y",
+                                "",
+                                {"  104.85", "   13.50", "    9.47", "    8.28", "  136.10"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(AmountFormat, RoundsTheStoredValueAndMarksWhatDoesNotFit) {
@@ -88,9 +104,9 @@ TEST(AmountFormat, RoundsTheStoredValueAndMarksWhatDoesNotFit) {
       {34.95f, kAmountFormat, "   34.95"},
       {1234.5f, kAmountFormat, "1,234.50"},
       {0.0f, kAmountFormat, "    0.00"},
-      {0.125f, kAmountFormat, "    0.13"},    // an exact half cent goes away from zero
+      {0.125f, kAmountFormat, "    0.13"},  // an exact half cent goes away from zero
       {-0.125f, kAmountFormat, "   -0.13"},
-      {27.615f, kAmountFormat, "   27.61"},   // stored as 27.6149998
+      {27.615f, kAmountFormat, "   27.61"},  // stored as 27.6149998
       {-34.95f, kAmountFormat, "  -34.95"},
       {9999.99f, kAmountFormat, "9,999.99"},
       {12345.67f, kAmountFormat, "%12,345.67"},
@@ -145,7 +161,8 @@ TEST(OrderQuestions, CanadianQuestionOnlyOutsideOntario) {
   s.Answer("n");
   s.Then([] {
     EXPECT_EQ(platform::CursorRow(), 14);
-    EXPECT_EQ(Row(14), std::string(19, ' ') + "Are you a Canadian resident? (Y/N)            : ? _");
+    EXPECT_EQ(Row(14),
+              std::string(19, ' ') + "Are you a Canadian resident? (Y/N)            : ? _");
   });
   s.Answer("maybe");
   s.Answer("n");
@@ -160,10 +177,20 @@ TEST(OrderQuestions, CanadianQuestionOnlyOutsideOntario) {
 
 // --- the form ---------------------------------------------------------------------------
 
-const std::vector<std::string> kCustomer = {
-    "Mr",          "Ada K.",  "Lovelace", "Example School Board", "1 Test Street", "Apt 2",
-    "Springfield", "Ontario", "X0X 0X0",  "Canada",               "(555)-555-0123", "School",
-    "Demo",        "Example Gazette"};
+const std::vector<std::string> kCustomer = {"Mr",
+                                            "Ada K.",
+                                            "Lovelace",
+                                            "Example School Board",
+                                            "1 Test Street",
+                                            "Apt 2",
+                                            "Springfield",
+                                            "Ontario",
+                                            "X0X 0X0",
+                                            "Canada",
+                                            "(555)-555-0123",
+                                            "School",
+                                            "Demo",
+                                            "Example Gazette"};
 
 void TypeCustomer(ScriptBackend& s) {
   for (const std::string& answer : kCustomer) s.Answer(answer);
