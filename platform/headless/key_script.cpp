@@ -1,0 +1,150 @@
+#include "platform/headless/key_script.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/backend.h"
+
+namespace fs::platform {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  uint16_t code;
+};
+
+constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(KeySink::kExtended + scan); }
+
+// The first name of a code is the one KeyScriptText writes.
+constexpr std::array<NamedKey, 29> kNamedKeys{{
+    {"Enter", 13},        {"Esc", 27},          {"Space", 32},        {"Backspace", 8},
+    {"Tab", 9},           {"ShiftTab", Ext(15)}, {"Up", Ext(72)},      {"Down", Ext(80)},
+    {"Left", Ext(75)},    {"Right", Ext(77)},   {"Home", Ext(71)},    {"End", Ext(79)},
+    {"PgUp", Ext(73)},    {"PgDn", Ext(81)},    {"Ins", Ext(82)},     {"Del", Ext(83)},
+    {"F1", Ext(59)},      {"F2", Ext(60)},      {"F3", Ext(61)},      {"F4", Ext(62)},
+    {"F5", Ext(63)},      {"F6", Ext(64)},      {"F7", Ext(65)},      {"F8", Ext(66)},
+    {"F9", Ext(67)},      {"F10", Ext(68)},     {"F11", Ext(133)},    {"F12", Ext(134)},
+    {"{", '{'},
+}};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+[[noreturn]] void Fail(size_t at, const std::string& what) {
+  throw KeyScriptError("key script, character " + std::to_string(at + 1) + ": " + what);
+}
+
+// A real written in plain digits ("2", "0.25", "1e3"); nothing else, no sign.
+double ReadSeconds(std::string_view text, size_t at, std::string_view item, double limit) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end ||
+      !std::isfinite(value)) {
+    Fail(at, "{" + std::string(item) + "} needs a number of seconds, not \"" + std::string(text) +
+                 "\"");
+  }
+  if (value < 0 || value > limit) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", limit);
+    Fail(at, "{" + std::string(item) + " " + std::string(text) + "} is out of range 0.." + buffer);
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
+  std::vector<KeyScriptItem> items;
+  for (size_t pos = 0; pos < text.size(); ++pos) {
+    const unsigned char c = static_cast<unsigned char>(text[pos]);
+    KeyScriptItem item;
+    if (c == '\n' || c == '\r') continue;  // so a script file can be broken into lines
+    if (c != '{') {
+      if (c == '\t') {
+        item.key = 9;
+      } else if (c >= 32 && c < 127) {
+        item.key = c;
+      } else {
+        Fail(pos, "byte " + std::to_string(c) + " is not a key; write {key N}");
+      }
+      items.push_back(item);
+      continue;
+    }
+    const size_t close = text.find('}', pos + 1);
+    if (close == std::string_view::npos) Fail(pos, "unclosed {");
+    const std::string_view inside = text.substr(pos + 1, close - pos - 1);
+    if (inside != "{" && inside.find('{') != std::string_view::npos) Fail(pos, "unclosed {");
+    const std::string_view body = Trim(inside);
+    const size_t blank = body.find(' ');
+    const std::string_view word = body.substr(0, blank);
+    const std::string_view arg =
+        blank == std::string_view::npos ? std::string_view() : Trim(body.substr(blank));
+    const std::string shown = "{" + std::string(inside) + "}";
+
+    if (SameName(word, "wait")) {
+      item.kind = KeyScriptItem::Kind::kWait;
+      item.micros = std::llround(ReadSeconds(arg, pos, "wait", kMaxWaitSeconds) * 1e6);
+    } else if (SameName(word, "shot")) {
+      if (arg.empty()) Fail(pos, "{shot} needs a file name");
+      item.kind = KeyScriptItem::Kind::kShot;
+      item.path = std::string(arg);
+    } else if (SameName(word, "seed")) {
+      if (!items.empty()) Fail(pos, "{seed} must come before everything else");
+      item.kind = KeyScriptItem::Kind::kSeed;
+      item.seconds = ReadSeconds(arg, pos, "seed", kSecondsPerDay);
+      if (item.seconds >= kSecondsPerDay) Fail(pos, shown + " is not a time of day");
+    } else if (SameName(word, "key")) {
+      int code = 0;
+      auto [ptr, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), code);
+      if (arg.empty() || ec != std::errc() || ptr != arg.data() + arg.size() || code < 1 ||
+          code >= 2 * KeySink::kExtended) {
+        Fail(pos, shown + " needs a key code 1..511");
+      }
+      item.key = static_cast<uint16_t>(code);
+    } else if (SameName(word, "exit") && arg.empty()) {
+      item.kind = KeyScriptItem::Kind::kExit;
+    } else {
+      const NamedKey* found = nullptr;
+      for (const NamedKey& named : kNamedKeys) {
+        if (SameName(body, named.name)) found = &named;
+      }
+      if (found == nullptr) {
+        if (body.empty()) Fail(pos, "empty {}");
+        Fail(pos, "unknown key " + shown);
+      }
+      item.key = found->code;
+    }
+    items.push_back(std::move(item));
+    pos = close;
+  }
+  return items;
+}
+
+std::string KeyScriptText(uint16_t key) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.code == key) {
+      return named.code == ' ' ? std::string(" ") : "{" + std::string(named.name) + "}";
+    }
+  }
+  if (key >= 33 && key < 127) return std::string(1, static_cast<char>(key));
+  return "{key " + std::to_string(key) + "}";
+}
+
+}  // namespace fs::platform

@@ -1,0 +1,46 @@
+// The key script of --keys: what a scripted run types, when, and where it takes shots.
+//
+//   a character          that key (printable ASCII; line breaks are ignored)
+//   {Enter} {Esc} ...    a named key; {F1}..{F12}, {Up}, {Home}, {{} for a brace
+//   {key N}              the key with code N as KeySink takes it (1..511)
+//   {wait S}             the next item falls due S seconds after this point
+//   {shot FILE.png}      the screen at this point
+//   {seed T}             (first item only) the run starts at T seconds since midnight
+//   {exit}               the run ends here
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fs::platform {
+
+struct KeyScriptItem {
+  enum class Kind { kKey, kWait, kShot, kSeed, kExit };
+  Kind kind = Kind::kKey;
+  uint16_t key = 0;     // kKey: the code as KeySink::PushKey takes it
+  int64_t micros = 0;   // kWait: the pause in microseconds
+  double seconds = 0;   // kSeed: seconds since midnight
+  std::string path;     // kShot: the PNG file to write
+  bool operator==(const KeyScriptItem&) const = default;
+};
+
+// A script that cannot be read; what() names the place and the fault.
+class KeyScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a script; throws KeyScriptError at its first fault.
+std::vector<KeyScriptItem> ParseKeyScript(std::string_view text);
+
+// The script text of one key, as ParseKeyScript reads it back ("a", "{Enter}", "{{}").
+std::string KeyScriptText(uint16_t key);
+
+// The longest pause and the latest seed a script may hold.
+inline constexpr double kMaxWaitSeconds = 1e6;
+inline constexpr double kSecondsPerDay = 86400.0;
+
+}  // namespace fs::platform

@@ -1,0 +1,58 @@
+#include "platform/headless/script_player.h"
+
+#include <limits>
+
+namespace fs::platform {
+
+ScriptPlayer::ScriptPlayer(std::vector<KeyScriptItem> items) : items_(std::move(items)) {
+  if (!items_.empty() && items_.front().kind == KeyScriptItem::Kind::kSeed) {
+    has_seed_ = true;
+    seed_ = items_.front().seconds;
+    next_ = 1;
+  }
+  for (const KeyScriptItem& item : items_) {
+    if (item.kind == KeyScriptItem::Kind::kKey) ++keys_left_;
+  }
+}
+
+void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
+                           const std::function<void(const std::string&)>& shot) {
+  while (next_ < items_.size() && due_ <= now && !exit_reached_) {
+    const KeyScriptItem& item = items_[next_];
+    switch (item.kind) {
+      case KeyScriptItem::Kind::kKey:
+        if (!keys.PushKey(item.key)) {
+          blocked_ = true;
+          return;
+        }
+        blocked_ = false;
+        --keys_left_;
+        last_delivery_ = now;
+        break;
+      case KeyScriptItem::Kind::kShot:
+        if (shot) shot(item.path);
+        last_delivery_ = now;
+        break;
+      case KeyScriptItem::Kind::kWait: {
+        // Saturates: a pile of long waits must not wrap the clock around.
+        const int64_t limit = std::numeric_limits<int64_t>::max() / 2;
+        due_ = item.micros > limit - last_delivery_ ? limit : last_delivery_ + item.micros;
+        last_delivery_ = due_;  // so that waits in a row add up
+        break;
+      }
+      case KeyScriptItem::Kind::kExit:
+        exit_reached_ = true;
+        break;
+      case KeyScriptItem::Kind::kSeed:  // only a leading one is allowed; read at the start
+        break;
+    }
+    ++next_;
+  }
+}
+
+int64_t ScriptPlayer::NextDue() const {
+  if (next_ >= items_.size() || blocked_ || exit_reached_) return -1;
+  return due_;
+}
+
+}  // namespace fs::platform

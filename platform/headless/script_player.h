@@ -1,0 +1,49 @@
+// Plays a key script against a clock: hands each key to the sink when it falls due,
+// holds a key back while the buffer is full (a script never loses a key), and says
+// when shots are due. Both backends use it; the clock is whatever they pass in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/key_script.h"
+
+namespace fs::platform {
+
+class ScriptPlayer {
+ public:
+  ScriptPlayer() = default;
+  explicit ScriptPlayer(std::vector<KeyScriptItem> items);
+
+  // Delivers, in order, every item due at `now`: keys to `keys`, shots to `shot`.
+  // Stops at an item not yet due or at a key the sink refuses (it is offered again
+  // next time, and a wait after it counts from when it is taken).
+  void Deliver(int64_t now, KeySink& keys, const std::function<void(const std::string&)>& shot);
+
+  // When the next item falls due, for a clock that has to move to get there; -1 when
+  // nothing is left or the next item is a key waiting for room in the buffer.
+  int64_t NextDue() const;
+  // true while a key of the script is still to be delivered.
+  bool KeysLeft() const { return keys_left_ > 0; }
+  bool Done() const { return next_ >= items_.size(); }
+  // true once an {exit} item was reached.
+  bool ExitReached() const { return exit_reached_; }
+  // The {seed T} the script starts with, or `otherwise`.
+  double Seed(double otherwise) const { return has_seed_ ? seed_ : otherwise; }
+
+ private:
+  std::vector<KeyScriptItem> items_;
+  size_t next_ = 0;
+  int64_t due_ = 0;           // when items_[next_] falls due
+  int64_t last_delivery_ = 0;  // when the item before it was delivered
+  bool blocked_ = false;
+  bool exit_reached_ = false;
+  bool has_seed_ = false;
+  double seed_ = 0;
+  size_t keys_left_ = 0;
+};
+
+}  // namespace fs::platform

@@ -1,0 +1,235 @@
+#include "platform/program.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/errors.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/machine.h"
+#include "platform/png_writer.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace fs::platform {
+namespace {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<std::string> keys;
+  std::string shot;
+  std::string wav;
+  std::string record;
+  std::optional<double> seconds;
+};
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CommonOption {
+  const char* name;
+  const char* argument;
+  const char* help;
+};
+
+constexpr CommonOption kCommonOptions[] = {
+    {"--headless", "", "run without a window, on a virtual clock, with keys from --keys"},
+    {"--keys", "SCRIPT", "type these keys: text, {Enter}, {F1}, {wait S}, {shot F.png} ..."},
+    {"", "", "(--keys @FILE reads the script from FILE)"},
+    {"--shot", "FILE.png", "save the screen as it is when the run ends"},
+    {"--wav", "FILE.wav", "write the music into a WAV file"},
+    {"--seconds", "S", "end the run after S seconds of the program's clock (headless: 600)"},
+    {"--record", "FILE", "write the keys pressed in the window as a script for --keys @FILE"},
+    {"--help", "", "show this help"},
+};
+
+void PrintHelp(const ProgramInfo& info) {
+  std::printf("Usage: %s [options]\n", info.name.c_str());
+  if (!info.summary.empty()) std::printf("%s\n", info.summary.c_str());
+  std::printf("\nOptions:\n");
+  auto line = [](const std::string& name, const std::string& argument, const std::string& help) {
+    const std::string left = argument.empty() ? name : name + " " + argument;
+    std::printf("  %-20s %s\n", left.c_str(), help.c_str());
+  };
+  for (const CommonOption& option : kCommonOptions) line(option.name, option.argument, option.help);
+  for (const ExtraOption& option : info.extra) line(option.name, option.argument, option.help);
+}
+
+double ReadSeconds(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0) {
+    throw UsageError("--seconds needs a number of seconds above 0, not \"" + text + "\"");
+  }
+  return value;
+}
+
+std::string ReadScript(const std::string& value) {
+  if (value.empty() || value.front() != '@') return value;
+  const std::string path = value.substr(1);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError("cannot read the key script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Options Parse(int argc, char** argv, const ProgramInfo& info) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::optional<std::string> inline_value;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inline_value = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    auto value = [&]() -> std::string {
+      if (inline_value) return *inline_value;
+      if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+      return argv[++i];
+    };
+    auto flag = [&] {
+      if (inline_value) throw UsageError(arg + " takes no value");
+    };
+    if (arg == "--help" || arg == "-h") {
+      flag();
+      options.help = true;
+    } else if (arg == "--headless") {
+      flag();
+      options.headless = true;
+    } else if (arg == "--keys") {
+      options.keys = value();
+    } else if (arg == "--shot") {
+      options.shot = value();
+    } else if (arg == "--wav") {
+      options.wav = value();
+    } else if (arg == "--record") {
+      options.record = value();
+    } else if (arg == "--seconds") {
+      options.seconds = ReadSeconds(value());
+    } else {
+      const ExtraOption* extra = nullptr;
+      for (const ExtraOption& option : info.extra) {
+        if (option.name == arg) extra = &option;
+      }
+      if (extra == nullptr) throw UsageError("unknown option " + arg);
+      std::string given;
+      if (extra->argument.empty()) {
+        flag();
+      } else {
+        given = value();
+      }
+      if (!extra->apply || !extra->apply(given)) {
+        throw UsageError(given.empty() ? arg + " is refused" : "bad value for " + arg + ": " + given);
+      }
+    }
+  }
+  if (options.headless && !options.record.empty()) {
+    throw UsageError("--record records the keys typed in the window; it does not go with --headless");
+  }
+  return options;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main) {
+  const char* name = info.name.c_str();
+  Options options;
+  std::vector<KeyScriptItem> script;
+  try {
+    options = Parse(argc, argv, info);
+    if (options.help) {
+      PrintHelp(info);
+      return 0;
+    }
+    if (options.keys) script = ParseKeyScript(ReadScript(*options.keys));
+  } catch (const std::exception& e) {  // UsageError, KeyScriptError
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, e.what(), name);
+    return 2;
+  }
+
+  std::unique_ptr<HeadlessBackend> headless;
+  std::unique_ptr<SdlBackend> window;
+  Backend* backend = nullptr;
+  try {
+    if (options.headless) {
+      HeadlessOptions headless_options;
+      headless_options.script = std::move(script);
+      if (options.seconds) headless_options.seconds = *options.seconds;
+      headless_options.wav_path = options.wav;
+      headless = std::make_unique<HeadlessBackend>(std::move(headless_options));
+      backend = headless.get();
+    } else {
+      SdlOptions window_options;
+      window_options.title = info.name;
+      window_options.script = std::move(script);
+      window_options.seconds = options.seconds.value_or(0);
+      window_options.wav_path = options.wav;
+      window_options.record = !options.record.empty();
+      window = std::make_unique<SdlBackend>(std::move(window_options));
+      backend = window.get();
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    if (!options.headless) std::fprintf(stderr, "(--headless runs without a window)\n");
+    return 1;
+  }
+
+  int status = 0;
+  {
+    std::optional<Machine> machine;
+    try {
+      machine.emplace(*backend);
+      backend->Attach(*machine);
+      main();
+    } catch (const ProgramExit& e) {
+      status = e.status;
+    } catch (const BasicError& e) {
+      std::fprintf(stderr, "%s: %s (error %d)\n", name, e.what(), e.number());
+      status = 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s: %s\n", name, e.what());
+      status = 1;
+    }
+    if (!options.shot.empty() && machine) {
+      if (!WritePng(options.shot, machine->CurrentFrame())) {
+        std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name, options.shot.c_str());
+        if (status == 0) status = 1;
+      }
+    }
+  }
+
+  int failures = 0;
+  if (headless) {
+    headless->CloseWav();
+    failures = headless->output_failures();
+  }
+  if (window) {
+    window->CloseWav();
+    failures = window->output_failures();
+    if (!options.record.empty() && !WriteText(options.record, window->RecordedScript())) {
+      std::fprintf(stderr, "%s: cannot write %s\n", name, options.record.c_str());
+      ++failures;
+    }
+  }
+  if (failures > 0 && status == 0) status = 1;
+  return status;
+}
+
+}  // namespace fs::platform

@@ -1,0 +1,415 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/errors.h"
+#include "platform/frame_convert.h"
+#include "platform/png_writer.h"
+
+namespace fs::platform {
+namespace {
+
+constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(KeySink::kExtended + scan); }
+
+// The scan code of an extended key, or 0. The keypad stands in for the arrows and
+// the editing keys while Num Lock is off, as on the PC.
+int ExtendedScan(SDL_Keycode sym, uint16_t mod) {
+  const bool num_lock = (mod & KMOD_NUM) != 0;
+  switch (sym) {
+    case SDLK_F1: return 59;
+    case SDLK_F2: return 60;
+    case SDLK_F3: return 61;
+    case SDLK_F4: return 62;
+    case SDLK_F5: return 63;
+    case SDLK_F6: return 64;
+    case SDLK_F7: return 65;
+    case SDLK_F8: return 66;
+    case SDLK_F9: return 67;
+    case SDLK_F10: return 68;
+    case SDLK_F11: return 133;
+    case SDLK_HOME: return 71;
+    case SDLK_UP: return 72;
+    case SDLK_PAGEUP: return 73;
+    case SDLK_LEFT: return 75;
+    case SDLK_RIGHT: return 77;
+    case SDLK_END: return 79;
+    case SDLK_DOWN: return 80;
+    case SDLK_PAGEDOWN: return 81;
+    case SDLK_INSERT: return 82;
+    case SDLK_DELETE: return 83;
+    default: break;
+  }
+  if (num_lock) return 0;
+  switch (sym) {
+    case SDLK_KP_7: return 71;
+    case SDLK_KP_8: return 72;
+    case SDLK_KP_9: return 73;
+    case SDLK_KP_4: return 75;
+    case SDLK_KP_6: return 77;
+    case SDLK_KP_1: return 79;
+    case SDLK_KP_2: return 80;
+    case SDLK_KP_3: return 81;
+    case SDLK_KP_0: return 82;
+    case SDLK_KP_PERIOD: return 83;
+    default: return 0;
+  }
+}
+
+double LocalSecondsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto whole = std::chrono::system_clock::from_time_t(t);
+  const double fraction = std::chrono::duration<double>(now - whole).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
+}
+
+std::string SecondsText(int64_t micros) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+                static_cast<long long>(micros % 1000000));
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+// Passes keys on to the program's sink and remembers the ones it takes.
+class SdlBackend::Recorder : public KeySink {
+ public:
+  Recorder(SdlBackend& backend, KeySink& keys) : backend_(backend), keys_(keys) {}
+  bool PushKey(uint16_t code) override {
+    if (!keys_.PushKey(code)) return false;
+    if (backend_.record_) backend_.recorded_.push_back({backend_.NowMicros(), code});
+    return true;
+  }
+  bool HasKey() const override { return keys_.HasKey(); }
+
+ private:
+  SdlBackend& backend_;
+  KeySink& keys_;
+};
+
+SdlBackend::SdlBackend(SdlOptions options)
+    : title_(std::move(options.title)),
+      player_(std::move(options.script)),
+      wav_path_(std::move(options.wav_path)),
+      record_(options.record) {
+  if (!wav_path_.empty() && !wav_.Open(wav_path_, kSampleRate)) {
+    throw std::runtime_error("cannot create " + wav_path_);
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
+                             720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) {
+    const std::string why = SDL_GetError();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw std::runtime_error("cannot open a window: " + why);
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_StartTextInput();
+
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    present_interval_ = 1000000 / mode.refresh_rate;
+  }
+
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_device_ != 0) SDL_PauseAudioDevice(audio_device_, 0);
+  }
+  counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
+  counter_start_ = SDL_GetPerformanceCounter();
+  // Whole microseconds, so that the {seed} of a recording gives back the same value.
+  start_seconds_ = player_.Seed(std::round(LocalSecondsSinceMidnight() * 1e6) / 1e6);
+  if (options.seconds > 0) limit_ = std::max<int64_t>(1, std::llround(options.seconds * 1e6));
+}
+
+SdlBackend::~SdlBackend() {
+  CloseWav();
+  if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
+  audio_device_ = 0;
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_Quit();
+  window_ = nullptr;
+}
+
+int64_t SdlBackend::NowMicros() {
+  const uint64_t counts = SDL_GetPerformanceCounter() - counter_start_;
+  return static_cast<int64_t>(counts / counter_rate_ * 1000000 +
+                              counts % counter_rate_ * 1000000 / counter_rate_);
+}
+
+Frame SdlBackend::CurrentFrame() const {
+  return source_ != nullptr ? source_->CurrentFrame() : presented_;
+}
+
+void SdlBackend::Upload(const Frame& frame) {
+  if (frame.pixels == nullptr || frame.palette == nullptr || frame.width <= 0) return;
+  if (texture_ == nullptr || texture_width_ != frame.width || texture_height_ != frame.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 frame.width, frame.height);
+    texture_width_ = texture_ != nullptr ? frame.width : 0;
+    texture_height_ = texture_ != nullptr ? frame.height : 0;
+    if (texture_ == nullptr) return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  FrameToArgb(frame, static_cast<uint32_t*>(pixels), pitch / 4);
+  SDL_UnlockTexture(texture_);
+}
+
+void SdlBackend::Draw() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // Both modes fill a 4:3 monitor: 320 x 200 is stretched taller, as the VGA showed it.
+    SDL_Rect rect{0, 0, w, h};
+    if (w * 3 > h * 4) {
+      rect.w = h * 4 / 3;
+      rect.x = (w - rect.w) / 2;
+    } else {
+      rect.h = w * 3 / 4;
+      rect.y = (h - rect.h) / 2;
+    }
+    SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::Present(const Frame& frame) {
+  presented_ = frame;
+  Upload(frame);
+  Draw();
+  last_present_ = NowMicros();
+}
+
+bool SdlBackend::WantsPresent() {
+  return last_present_ < 0 || NowMicros() - last_present_ >= present_interval_;
+}
+
+void SdlBackend::Push(KeySink& keys, uint16_t code) {
+  // A key pressed while the buffer is full is lost, as on the PC.
+  Recorder(*this, keys).PushKey(code);
+}
+
+void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool repeat = event.key.repeat != 0;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool shift = (key.mod & KMOD_SHIFT) != 0;
+  switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (alt) {
+        if (!repeat) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+      }
+      Push(keys, 13);
+      return;
+    case SDLK_F12:
+      if (!repeat) SaveScreenshot();
+      return;
+    case SDLK_BACKSPACE: Push(keys, 8); return;
+    case SDLK_TAB: Push(keys, shift ? Ext(15) : 9); return;
+    case SDLK_ESCAPE: Push(keys, 27); return;
+    default: break;
+  }
+  if (const int scan = ExtendedScan(key.sym, key.mod); scan != 0) {
+    Push(keys, Ext(scan));
+    return;
+  }
+  // Control with a letter gives the control code (Ctrl+C is 3); no text event comes for it.
+  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    Push(keys, static_cast<uint16_t>(key.sym - SDLK_a + 1));
+  }
+}
+
+void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      closed_at_ = NowMicros();
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closed_ = true;
+        closed_at_ = NowMicros();
+        throw ProgramExit{0};
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Draw();
+      }
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = nullptr;
+      Upload(CurrentFrame());
+      Draw();
+      return;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event, keys);
+      return;
+    case SDL_TEXTINPUT:
+      // Printable ASCII only: the font's upper half is code page 437, not what the
+      // keyboard's text is in.
+      for (const char* p = event.text.text; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 32 && c < 127) Push(keys, c);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlBackend::CheckClock() {
+  const int64_t now = NowMicros();
+  if (title_note_until_ >= 0 && now >= title_note_until_) {
+    title_note_until_ = -1;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  if (limit_ > 0 && now >= limit_) throw ProgramExit{0};
+}
+
+void SdlBackend::Poll(KeySink& keys) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) Handle(event, keys);
+  Recorder recorder(*this, keys);
+  player_.Deliver(NowMicros(), recorder, [this](const std::string& path) { WriteShot(path); });
+  if (player_.ExitReached()) throw ProgramExit{0};
+  CheckClock();
+}
+
+void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
+  constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
+  for (;;) {
+    Poll(keys);
+    if (wake_on_key && keys.HasKey()) return;
+    const int64_t now = NowMicros();
+    if (until >= 0 && now >= until) return;
+    int64_t next = until >= 0 ? until : kForever;
+    if (const int64_t due = player_.NextDue(); due >= 0) next = std::min(next, due);
+    if (title_note_until_ >= 0) next = std::min(next, title_note_until_);
+    if (limit_ > 0) next = std::min(next, limit_);
+    const int64_t remaining = next - now;
+    if (remaining <= 0) continue;
+    if (remaining < 2000) {
+      // Shorter than the event wait can time: sleep it off precisely.
+      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+      continue;
+    }
+    // The event wait counts whole milliseconds; wake a little early and sleep the rest.
+    const int64_t ms = remaining == kForever ? 1000 : std::min<int64_t>(remaining / 1000 - 1, 1000);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) Handle(event, keys);
+  }
+}
+
+int SdlBackend::SampleRate() {
+  return audio_device_ != 0 || wav_.is_open() ? kSampleRate : 0;
+}
+
+void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
+  if (audio_device_ != 0) {
+    // The core keeps about kAudioLeadMicros queued; far more means the device has
+    // stalled, and sound that late is better dropped than played.
+    constexpr uint32_t kHalfSecondBytes = kSampleRate * sizeof(int16_t) / 2;
+    if (SDL_GetQueuedAudioSize(audio_device_) < kHalfSecondBytes) {
+      SDL_QueueAudio(audio_device_, samples, static_cast<uint32_t>(count * sizeof(int16_t)));
+    }
+  }
+  if (wav_.is_open() && !wav_.Write(samples, count)) CloseWav();
+}
+
+bool SdlBackend::CloseWav() {
+  if (!wav_.is_open()) return true;
+  if (wav_.Close()) return true;
+  std::fprintf(stderr, "cannot write %s\n", wav_path_.c_str());
+  ++output_failures_;
+  return false;
+}
+
+bool SdlBackend::WriteShot(const std::string& path) {
+  if (WritePng(path, CurrentFrame())) return true;
+  std::fprintf(stderr, "cannot write the screenshot %s\n", path.c_str());
+  ++output_failures_;
+  return false;
+}
+
+void SdlBackend::SetTitleNote(const std::string& note) {
+  SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
+  title_note_until_ = NowMicros() + 2000000;
+}
+
+void SdlBackend::SaveScreenshot() {
+  for (int n = 1; n < 100000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "fsshot-%03d.png", n);
+    std::error_code error;
+    if (std::filesystem::exists(name, error) || error) continue;
+    SetTitleNote(WritePng(name, CurrentFrame()) ? std::string("Saved ") + name
+                                                : std::string("Cannot save ") + name);
+    return;
+  }
+  SetTitleNote("Cannot save a screenshot");
+}
+
+std::string SdlBackend::RecordedScript() {
+  char seed[48];
+  std::snprintf(seed, sizeof seed, "{seed %.6f}\n", start_seconds_);
+  std::string script = seed;
+  int64_t last = 0;
+  for (const RecordedKey& key : recorded_) {
+    if (key.micros > last) script += "{wait " + SecondsText(key.micros - last) + "}";
+    script += KeyScriptText(key.code) + "\n";
+    last = key.micros;
+  }
+  if (closed_) script += "{wait " + SecondsText(std::max<int64_t>(0, closed_at_ - last)) + "}{exit}\n";
+  return script;
+}
+
+}  // namespace fs::platform

@@ -1,0 +1,116 @@
+// The window backend: the screen in a resizable window at the 4:3 shape of a VGA monitor,
+// the keyboard, the sound device and the wall clock.
+//
+// Alt+Enter toggles full screen; F12 saves the screen as fsshot-NNN.png in the current
+// directory; closing the window ends the program (ProgramExit{0}).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/script_player.h"
+#include "platform/wav_writer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace fs::platform {
+
+struct SdlOptions {
+  std::string title;                  // the program's name
+  std::vector<KeyScriptItem> script;  // keys typed for the program, on the wall clock
+  double seconds = 0;                 // the run ends after this long; 0: no limit
+  std::string wav_path;               // also write the music into this WAV file
+  bool record = false;                // keep the keys for RecordedScript
+};
+
+class SdlBackend : public Backend {
+ public:
+  static constexpr int kSampleRate = 44100;
+  static constexpr int64_t kAudioLeadMicros = 50000;
+
+  // Opens the window (and the sound device, when there is one: without it the program
+  // runs silently). Throws std::runtime_error when no window can be opened.
+  explicit SdlBackend(SdlOptions options);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void Attach(const FrameSource& source) override { source_ = &source; }
+
+  int64_t NowMicros() override;
+  double StartSecondsSinceMidnight() override { return start_seconds_; }
+
+  void Present(const Frame& frame) override;
+  bool WantsPresent() override;
+
+  void Poll(KeySink& keys) override;
+  void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
+
+  int SampleRate() override;
+  int64_t AudioLeadMicros() override { return kAudioLeadMicros; }
+  void QueueAudio(const int16_t* samples, size_t count) override;
+
+  // The keys the program has taken so far, as a key script that replays them: a
+  // {seed T} with the start time, then each key after a {wait S} on the program's
+  // clock; after the window was closed, a last wait and {exit}.
+  std::string RecordedScript();
+  // Files that could not be written (shots, the WAV file), for the run's exit status.
+  int output_failures() const { return output_failures_; }
+  // Finishes the WAV file; false when it could not be written. Also done on destruction.
+  bool CloseWav();
+  // true when the sound device opened.
+  bool has_audio() const { return audio_device_ != 0; }
+
+ private:
+  class Recorder;
+  void Handle(const SDL_Event& event, KeySink& keys);
+  void HandleKeyDown(const SDL_Event& event, KeySink& keys);
+  void Push(KeySink& keys, uint16_t code);
+  void Upload(const Frame& frame);
+  void Draw();
+  void SaveScreenshot();
+  bool WriteShot(const std::string& path);
+  void SetTitleNote(const std::string& note);
+  void CheckClock();
+  Frame CurrentFrame() const;
+
+  std::string title_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  uint32_t audio_device_ = 0;
+
+  uint64_t counter_start_ = 0;
+  uint64_t counter_rate_ = 1;
+  double start_seconds_ = 0;
+  int64_t limit_ = 0;  // 0: none
+  int64_t present_interval_ = 16667;
+  int64_t last_present_ = -1;
+  int64_t title_note_until_ = -1;
+
+  const FrameSource* source_ = nullptr;
+  Frame presented_;
+  ScriptPlayer player_;
+  WavWriter wav_;
+  std::string wav_path_;
+  int output_failures_ = 0;
+
+  bool record_ = false;
+  bool closed_ = false;
+  struct RecordedKey {
+    int64_t micros;
+    uint16_t code;
+  };
+  std::vector<RecordedKey> recorded_;
+  int64_t closed_at_ = 0;
+};
+
+}  // namespace fs::platform
