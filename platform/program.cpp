@@ -129,12 +129,14 @@ Options Parse(int argc, char** argv, const ProgramInfo& info) {
         given = value();
       }
       if (!extra->apply || !extra->apply(given)) {
-        throw UsageError(given.empty() ? arg + " is refused" : "bad value for " + arg + ": " + given);
+        throw UsageError(given.empty() ? arg + " is refused"
+                                       : "bad value for " + arg + ": " + given);
       }
     }
   }
   if (options.headless && !options.record.empty()) {
-    throw UsageError("--record records the keys typed in the window; it does not go with --headless");
+    throw UsageError(
+        "--record records the keys typed in the window; it does not go with --headless");
   }
   return options;
 }

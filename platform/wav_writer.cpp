@@ -27,9 +27,9 @@ std::array<uint8_t, kHeaderBytes> Header(int sample_rate, uint64_t samples) {
   std::copy_n("RIFF", 4, h.begin());
   Put32(&h[4], kHeaderBytes - 8 + data_bytes);
   std::copy_n("WAVEfmt ", 8, h.begin() + 8);
-  Put32(&h[16], 16);        // size of the format chunk
-  Put16(&h[20], 1);         // PCM
-  Put16(&h[22], 1);         // mono
+  Put32(&h[16], 16);  // size of the format chunk
+  Put16(&h[20], 1);   // PCM
+  Put16(&h[22], 1);   // mono
   Put32(&h[24], rate);
   Put32(&h[28], rate * 2);  // bytes a second
   Put16(&h[32], 2);         // bytes a frame

@@ -19,13 +19,13 @@ constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(KeySink::kExtend
 
 // The first name of a code is the one KeyScriptText writes.
 constexpr std::array<NamedKey, 29> kNamedKeys{{
-    {"Enter", 13},        {"Esc", 27},          {"Space", 32},        {"Backspace", 8},
-    {"Tab", 9},           {"ShiftTab", Ext(15)}, {"Up", Ext(72)},      {"Down", Ext(80)},
-    {"Left", Ext(75)},    {"Right", Ext(77)},   {"Home", Ext(71)},    {"End", Ext(79)},
-    {"PgUp", Ext(73)},    {"PgDn", Ext(81)},    {"Ins", Ext(82)},     {"Del", Ext(83)},
-    {"F1", Ext(59)},      {"F2", Ext(60)},      {"F3", Ext(61)},      {"F4", Ext(62)},
-    {"F5", Ext(63)},      {"F6", Ext(64)},      {"F7", Ext(65)},      {"F8", Ext(66)},
-    {"F9", Ext(67)},      {"F10", Ext(68)},     {"F11", Ext(133)},    {"F12", Ext(134)},
+    {"Enter", 13},     {"Esc", 27},           {"Space", 32},     {"Backspace", 8},
+    {"Tab", 9},        {"ShiftTab", Ext(15)}, {"Up", Ext(72)},   {"Down", Ext(80)},
+    {"Left", Ext(75)}, {"Right", Ext(77)},    {"Home", Ext(71)}, {"End", Ext(79)},
+    {"PgUp", Ext(73)}, {"PgDn", Ext(81)},     {"Ins", Ext(82)},  {"Del", Ext(83)},
+    {"F1", Ext(59)},   {"F2", Ext(60)},       {"F3", Ext(61)},   {"F4", Ext(62)},
+    {"F5", Ext(63)},   {"F6", Ext(64)},       {"F7", Ext(65)},   {"F8", Ext(66)},
+    {"F9", Ext(67)},   {"F10", Ext(68)},      {"F11", Ext(133)}, {"F12", Ext(134)},
     {"{", '{'},
 }};
 

@@ -20,10 +20,10 @@ namespace fs::platform {
 struct KeyScriptItem {
   enum class Kind { kKey, kWait, kShot, kSeed, kExit };
   Kind kind = Kind::kKey;
-  uint16_t key = 0;     // kKey: the code as KeySink::PushKey takes it
-  int64_t micros = 0;   // kWait: the pause in microseconds
-  double seconds = 0;   // kSeed: seconds since midnight
-  std::string path;     // kShot: the PNG file to write
+  uint16_t key = 0;    // kKey: the code as KeySink::PushKey takes it
+  int64_t micros = 0;  // kWait: the pause in microseconds
+  double seconds = 0;  // kSeed: seconds since midnight
+  std::string path;    // kShot: the PNG file to write
   bool operator==(const KeyScriptItem&) const = default;
 };
 

@@ -37,7 +37,7 @@ class ScriptPlayer {
  private:
   std::vector<KeyScriptItem> items_;
   size_t next_ = 0;
-  int64_t due_ = 0;           // when items_[next_] falls due
+  int64_t due_ = 0;            // when items_[next_] falls due
   int64_t last_delivery_ = 0;  // when the item before it was delivered
   bool blocked_ = false;
   bool exit_reached_ = false;

@@ -26,42 +26,75 @@ constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(KeySink::kExtend
 int ExtendedScan(SDL_Keycode sym, uint16_t mod) {
   const bool num_lock = (mod & KMOD_NUM) != 0;
   switch (sym) {
-    case SDLK_F1: return 59;
-    case SDLK_F2: return 60;
-    case SDLK_F3: return 61;
-    case SDLK_F4: return 62;
-    case SDLK_F5: return 63;
-    case SDLK_F6: return 64;
-    case SDLK_F7: return 65;
-    case SDLK_F8: return 66;
-    case SDLK_F9: return 67;
-    case SDLK_F10: return 68;
-    case SDLK_F11: return 133;
-    case SDLK_HOME: return 71;
-    case SDLK_UP: return 72;
-    case SDLK_PAGEUP: return 73;
-    case SDLK_LEFT: return 75;
-    case SDLK_RIGHT: return 77;
-    case SDLK_END: return 79;
-    case SDLK_DOWN: return 80;
-    case SDLK_PAGEDOWN: return 81;
-    case SDLK_INSERT: return 82;
-    case SDLK_DELETE: return 83;
-    default: break;
+    case SDLK_F1:
+      return 59;
+    case SDLK_F2:
+      return 60;
+    case SDLK_F3:
+      return 61;
+    case SDLK_F4:
+      return 62;
+    case SDLK_F5:
+      return 63;
+    case SDLK_F6:
+      return 64;
+    case SDLK_F7:
+      return 65;
+    case SDLK_F8:
+      return 66;
+    case SDLK_F9:
+      return 67;
+    case SDLK_F10:
+      return 68;
+    case SDLK_F11:
+      return 133;
+    case SDLK_HOME:
+      return 71;
+    case SDLK_UP:
+      return 72;
+    case SDLK_PAGEUP:
+      return 73;
+    case SDLK_LEFT:
+      return 75;
+    case SDLK_RIGHT:
+      return 77;
+    case SDLK_END:
+      return 79;
+    case SDLK_DOWN:
+      return 80;
+    case SDLK_PAGEDOWN:
+      return 81;
+    case SDLK_INSERT:
+      return 82;
+    case SDLK_DELETE:
+      return 83;
+    default:
+      break;
   }
   if (num_lock) return 0;
   switch (sym) {
-    case SDLK_KP_7: return 71;
-    case SDLK_KP_8: return 72;
-    case SDLK_KP_9: return 73;
-    case SDLK_KP_4: return 75;
-    case SDLK_KP_6: return 77;
-    case SDLK_KP_1: return 79;
-    case SDLK_KP_2: return 80;
-    case SDLK_KP_3: return 81;
-    case SDLK_KP_0: return 82;
-    case SDLK_KP_PERIOD: return 83;
-    default: return 0;
+    case SDLK_KP_7:
+      return 71;
+    case SDLK_KP_8:
+      return 72;
+    case SDLK_KP_9:
+      return 73;
+    case SDLK_KP_4:
+      return 75;
+    case SDLK_KP_6:
+      return 77;
+    case SDLK_KP_1:
+      return 79;
+    case SDLK_KP_2:
+      return 80;
+    case SDLK_KP_3:
+      return 81;
+    case SDLK_KP_0:
+      return 82;
+    case SDLK_KP_PERIOD:
+      return 83;
+    default:
+      return 0;
   }
 }
 
@@ -93,7 +126,9 @@ class SdlBackend::Recorder : public KeySink {
   Recorder(SdlBackend& backend, KeySink& keys) : backend_(backend), keys_(keys) {}
   bool PushKey(uint16_t code) override {
     if (!keys_.PushKey(code)) return false;
-    if (backend_.record_) backend_.recorded_.push_back({backend_.NowMicros(), code});
+    // Whole milliseconds, the keyboard's own resolution: keys handled together keep
+    // one time, and the waits of the recording stay short to read.
+    if (backend_.record_) backend_.recorded_.push_back({backend_.event_time_ / 1000 * 1000, code});
     return true;
   }
   bool HasKey() const override { return keys_.HasKey(); }
@@ -251,10 +286,17 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
     case SDLK_F12:
       if (!repeat) SaveScreenshot();
       return;
-    case SDLK_BACKSPACE: Push(keys, 8); return;
-    case SDLK_TAB: Push(keys, shift ? Ext(15) : 9); return;
-    case SDLK_ESCAPE: Push(keys, 27); return;
-    default: break;
+    case SDLK_BACKSPACE:
+      Push(keys, 8);
+      return;
+    case SDLK_TAB:
+      Push(keys, shift ? Ext(15) : 9);
+      return;
+    case SDLK_ESCAPE:
+      Push(keys, 27);
+      return;
+    default:
+      break;
   }
   if (const int scan = ExtendedScan(key.sym, key.mod); scan != 0) {
     Push(keys, Ext(scan));
@@ -316,10 +358,11 @@ void SdlBackend::CheckClock() {
 }
 
 void SdlBackend::Poll(KeySink& keys) {
+  event_time_ = NowMicros();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event, keys);
   Recorder recorder(*this, keys);
-  player_.Deliver(NowMicros(), recorder, [this](const std::string& path) { WriteShot(path); });
+  player_.Deliver(event_time_, recorder, [this](const std::string& path) { WriteShot(path); });
   if (player_.ExitReached()) throw ProgramExit{0};
   CheckClock();
 }
@@ -345,13 +388,14 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
     // The event wait counts whole milliseconds; wake a little early and sleep the rest.
     const int64_t ms = remaining == kForever ? 1000 : std::min<int64_t>(remaining / 1000 - 1, 1000);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) Handle(event, keys);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) {
+      event_time_ = NowMicros();
+      Handle(event, keys);
+    }
   }
 }
 
-int SdlBackend::SampleRate() {
-  return audio_device_ != 0 || wav_.is_open() ? kSampleRate : 0;
-}
+int SdlBackend::SampleRate() { return audio_device_ != 0 || wav_.is_open() ? kSampleRate : 0; }
 
 void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
   if (audio_device_ != 0) {
@@ -408,7 +452,8 @@ std::string SdlBackend::RecordedScript() {
     script += KeyScriptText(key.code) + "\n";
     last = key.micros;
   }
-  if (closed_) script += "{wait " + SecondsText(std::max<int64_t>(0, closed_at_ - last)) + "}{exit}\n";
+  if (closed_)
+    script += "{wait " + SecondsText(std::max<int64_t>(0, closed_at_ - last)) + "}{exit}\n";
   return script;
 }
 

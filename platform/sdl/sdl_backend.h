@@ -111,6 +111,7 @@ class SdlBackend : public Backend {
   };
   std::vector<RecordedKey> recorded_;
   int64_t closed_at_ = 0;
+  int64_t event_time_ = 0;  // when the events being handled were taken
 };
 
 }  // namespace fs::platform

@@ -28,8 +28,8 @@ namespace fsys = std::filesystem;
 // A folder of its own for each test, so that tests may run side by side.
 fsys::path TestDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fsys::path dir =
-      fsys::temp_directory_path() / "fs_headless_test" / (std::string(info->test_suite_name()) + "." + info->name());
+  fsys::path dir = fsys::temp_directory_path() / "fs_headless_test" /
+                   (std::string(info->test_suite_name()) + "." + info->name());
   fsys::remove_all(dir);
   fsys::create_directories(dir);
   return dir;
@@ -44,7 +44,7 @@ HeadlessOptions Script(const std::string& text, double seconds = 600) {
 
 // Runs `body` on a machine over `backend`; returns the status of the ProgramExit that
 // ended it, or -1 when the body returned.
-int Run(HeadlessBackend& backend, const std::function<void()>& body) {
+int RunOn(HeadlessBackend& backend, const std::function<void()>& body) {
   Machine machine(backend);
   try {
     body();
@@ -58,7 +58,7 @@ TEST(HeadlessTest, KeysWithoutAWaitArriveTogetherInOrder) {
   HeadlessBackend backend(Script("ab{Up}{wait 0.5}c"));
   std::vector<std::string> keys;
   std::vector<int64_t> times;
-  const int status = Run(backend, [&] {
+  const int status = RunOn(backend, [&] {
     for (;;) {
       keys.push_back(WaitKey());
       times.push_back(backend.NowMicros());
@@ -77,7 +77,7 @@ TEST(HeadlessTest, AFullBufferHoldsKeysBackInsteadOfLosingThem) {
   HeadlessBackend backend(Script(script));
   std::string typed;
   std::vector<int64_t> times;
-  Run(backend, [&] {
+  RunOn(backend, [&] {
     Sleep(2);  // the script piles up behind the full buffer meanwhile
     EXPECT_EQ(backend.NowMicros(), 0) << "Sleep ends at once: a key is waiting";
     WaitCounts(3000000);
@@ -91,10 +91,10 @@ TEST(HeadlessTest, AFullBufferHoldsKeysBackInsteadOfLosingThem) {
   EXPECT_EQ(times.back(), 4000000);
 }
 
-TEST(HeadlessTest, AWaitCountsFromTheDeliveryOfTheItemBeforeIt) {
+TEST(HeadlessTest, WaitsInARowAddUpFromTheKeyBeforeThem) {
   HeadlessBackend backend(Script("a{wait 1}b{wait 0.25}{wait 0.25}c"));
   std::vector<int64_t> times;
-  Run(backend, [&] {
+  RunOn(backend, [&] {
     for (;;) {
       WaitKey();
       times.push_back(backend.NowMicros());
@@ -132,7 +132,7 @@ TEST(HeadlessTest, ShotsAreTakenWhenTheClockReachesThem) {
   const std::string a = (dir / "a.png").string();
   const std::string b = (dir / "b.png").string();
   HeadlessBackend backend(Script("{wait 0.35}{shot " + a + "}{wait 1}{shot " + b + "}", 3));
-  const int status = Run(backend, CountTenths);
+  const int status = RunOn(backend, CountTenths);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(backend.NowMicros(), 3000000) << "the run ends on its time limit";
   // Pixels were set at 0, 0.1, 0.2 and 0.3 s before the first shot, 10 more before the second.
@@ -146,7 +146,7 @@ TEST(HeadlessTest, WaitingForAKeyAfterTheLastOneTakesTheRemainingShotsAndEnds) {
   const std::string shot = (dir / "end.png").string();
   HeadlessBackend backend(Script("x{wait 2}{shot " + shot + "}"));
   int64_t ended_at = -1;
-  const int status = Run(backend, [&] {
+  const int status = RunOn(backend, [&] {
     SetMode(13);
     EXPECT_EQ(WaitKey(), "x");
     SetPixel(5, 5, 15);
@@ -166,7 +166,7 @@ TEST(HeadlessTest, WaitingForAKeyAfterTheLastOneTakesTheRemainingShotsAndEnds) {
 
 TEST(HeadlessTest, TheTimeLimitStopsTheClockOnIt) {
   HeadlessBackend backend(Script("", 2.5));
-  const int status = Run(backend, [] {
+  const int status = RunOn(backend, [] {
     for (;;) Sleep(1);
   });
   EXPECT_EQ(status, 0);
@@ -176,7 +176,7 @@ TEST(HeadlessTest, TheTimeLimitStopsTheClockOnIt) {
 TEST(HeadlessTest, AnExitItemEndsTheRun) {
   HeadlessBackend backend(Script("a{wait 1}{exit}b"));
   std::string typed;
-  const int status = Run(backend, [&] {
+  const int status = RunOn(backend, [&] {
     for (;;) {
       typed += ReadKey();
       WaitCounts(10000);
@@ -190,11 +190,11 @@ TEST(HeadlessTest, AnExitItemEndsTheRun) {
 TEST(HeadlessTest, TheClockStartsAtTenOClockUnlessTheScriptSeedsIt) {
   {
     HeadlessBackend backend;
-    Run(backend, [] { EXPECT_DOUBLE_EQ(Timer(), 36000.0); });
+    RunOn(backend, [] { EXPECT_DOUBLE_EQ(Timer(), 36000.0); });
   }
   {
     HeadlessBackend backend(Script("{seed 45296.25}"));
-    Run(backend, [] { EXPECT_DOUBLE_EQ(Timer(), 45296.25); });
+    RunOn(backend, [] { EXPECT_DOUBLE_EQ(Timer(), 45296.25); });
   }
 }
 
@@ -217,7 +217,7 @@ TEST(HeadlessTest, MusicIsCapturedIntoAWavFileOfTheRunsLength) {
   {
     HeadlessBackend backend(std::move(options));
     EXPECT_EQ(backend.SampleRate(), 44100);
-    Run(backend, [] {
+    RunOn(backend, [] {
       Play("T120 L4 C D");  // two quarter notes at 120: one second in the foreground
       Sleep(0.5);
     });
@@ -236,7 +236,8 @@ TEST(HeadlessTest, MusicIsCapturedIntoAWavFileOfTheRunsLength) {
   EXPECT_NEAR(data / 2.0, 1.5 * 44100, 200);
   int loud = 0;
   for (size_t i = 44; i + 1 < bytes.size() && i < 44 + 2 * 44100; i += 2) {
-    const auto s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+    const auto s = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                        static_cast<uint8_t>(bytes[i + 1]) << 8);
     if (s > 1000 || s < -1000) ++loud;
   }
   EXPECT_GT(loud, 44100 / 2);
@@ -256,7 +257,7 @@ TEST(WavWriterTest, FailsCleanlyWhereNoFileCanBeMade) {
 TEST(HeadlessTest, AShotThatCannotBeWrittenIsCountedAndTheRunGoesOn) {
   HeadlessBackend backend(Script("{shot /nonexistent-dir/a.png}x"));
   std::string key;
-  Run(backend, [&] { key = WaitKey(); });
+  RunOn(backend, [&] { key = WaitKey(); });
   EXPECT_EQ(key, "x");
   EXPECT_EQ(backend.output_failures(), 1);
 }

@@ -1,11 +1,12 @@
 // Reading key scripts: what each form stands for, and the faults a script can have.
+#include "platform/headless/key_script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/key_script.h"
 
 namespace fs::platform {
 namespace {

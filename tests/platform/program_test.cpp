@@ -1,0 +1,261 @@
+// The program runner: options, exit statuses, and whole runs of small programs headless.
+#include "platform/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/png_writer.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "platform/timer.h"
+
+namespace fs::platform {
+namespace {
+
+namespace fsys = std::filesystem;
+
+fsys::path TestDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  fsys::path dir = fsys::temp_directory_path() / "fs_program_test" /
+                   (std::string(info->test_suite_name()) + "." + info->name());
+  fsys::remove_all(dir);
+  fsys::create_directories(dir);
+  return dir;
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Result Launch(std::vector<std::string> args, const std::function<void()>& main,
+              const ProgramInfo& info = {"fstest", "A program for the tests.", {}}) {
+  args.insert(args.begin(), info.name);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int status = RunProgram(static_cast<int>(args.size()), argv.data(), info, main);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  return {status, out, err};
+}
+
+// Colours the cell of each typed digit: key d fills column d of row 0 in attribute d.
+void PaintDigits() {
+  SetMode(13);
+  for (;;) {
+    const std::string key = WaitKey();
+    if (key == "q") return;
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+      const int d = key[0] - '0';
+      DrawLine(d * 10, 0, d * 10 + 9, 9, d, LineForm::kFilledBox);
+    }
+  }
+}
+
+TEST(ProgramTest, AHeadlessRunTypesTheScriptAndSavesTheLastScreen) {
+  const fsys::path shot = TestDir() / "end.png";
+  const Result r = Launch({"--headless", "--keys", "1{wait 0.5}4{Enter}9", "--shot", shot.string()},
+                          PaintDigits);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto image = ReadPng(shot.string());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 320);
+  EXPECT_EQ(image->height, 200);
+  // Default colours: 1 (0,0,42), 4 (42,0,0), 9 (21,21,63); 42 -> 170, 21 -> 85.
+  EXPECT_EQ(image->At(15, 5), 0x0000AAu);
+  EXPECT_EQ(image->At(45, 9), 0xAA0000u);
+  EXPECT_EQ(image->At(90, 0), 0x5555FFu);
+  EXPECT_EQ(image->At(25, 5), 0u);
+  EXPECT_EQ(image->At(15, 10), 0u);
+}
+
+TEST(ProgramTest, KeysComeFromAFileWithAt) {
+  const fsys::path dir = TestDir();
+  std::ofstream(dir / "keys.txt") << "3\n5\nq\n";
+  std::string typed;
+  const Result r = Launch({"--headless", "--keys", "@" + (dir / "keys.txt").string()}, [&] {
+    for (;;) {
+      const std::string key = WaitKey();
+      if (key == "q") return;
+      typed += key;
+    }
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(typed, "35");
+}
+
+std::vector<char> Bytes(const fsys::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Draws from the random sequence seeded by the timer, paced by the clock and the keys.
+void RandomDots() {
+  SetMode(13);
+  Seed(Timer());
+  for (int i = 0; i < 2000; ++i) {
+    SetPixel(static_cast<int>(Random() * 320), static_cast<int>(Random() * 200),
+             static_cast<int>(Random() * 256));
+    if (!ReadKey().empty()) SetPixel(i % 320, 199, 15);
+    PaceFrame(0);
+  }
+}
+
+TEST(ProgramTest, TheSameScriptGivesTheSameRunPixelForPixel) {
+  const fsys::path dir = TestDir();
+  const std::string keys = "ab{wait 3.3}cd{wait 0.7}{shot " + (dir / "mid%.png").string() + "}xyz";
+  std::vector<std::vector<char>> shots, mids;
+  for (int run = 0; run < 2; ++run) {
+    const fsys::path end = dir / ("end" + std::to_string(run) + ".png");
+    std::string script = keys;
+    script.replace(script.find('%'), 1, std::to_string(run));
+    const Result r = Launch({"--headless", "--keys", script, "--shot", end.string()}, RandomDots);
+    EXPECT_EQ(r.status, 0) << r.err;
+    shots.push_back(Bytes(end));
+    mids.push_back(Bytes(dir / ("mid" + std::to_string(run) + ".png")));
+  }
+  ASSERT_FALSE(shots[0].empty());
+  ASSERT_FALSE(mids[0].empty());
+  EXPECT_EQ(shots[0], shots[1]);
+  EXPECT_EQ(mids[0], mids[1]);
+  EXPECT_NE(mids[0], shots[0]);
+}
+
+TEST(ProgramTest, ExitStatuses) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void()> main;
+    int status;
+    const char* err;  // a part of what goes to stderr
+  };
+  const Case cases[] = {
+      {"main returns", {"--headless"}, [] {}, 0, ""},
+      {"the script runs out",
+       {"--headless", "--keys", "ab"},
+       [] {
+         for (;;) WaitKey();
+       },
+       0,
+       ""},
+      {"the program ends itself", {"--headless"}, [] { throw ProgramExit{3}; }, 3, ""},
+      {"an error reaches the top",
+       {"--headless"},
+       [] { SetMode(7); },
+       1,
+       "fstest: Illegal function call (error 5)"},
+      {"a library error",
+       {"--headless"},
+       [] { throw BasicError(71, "CALL CREATE sprite number 91", true); },
+       1,
+       "CALL CREATE sprite number 91 (error 71)"},
+      {"an unknown option",
+       {"--headless", "--frobnicate"},
+       [] {},
+       2,
+       "unknown option --frobnicate"},
+      {"a stray argument", {"--headless", "extra"}, [] {}, 2, "unknown option extra"},
+      {"a missing value", {"--headless", "--keys"}, [] {}, 2, "--keys needs a value"},
+      {"a bad script", {"--headless", "--keys", "{Bogus}"}, [] {}, 2, "unknown key {Bogus}"},
+      {"an unclosed brace", {"--headless", "--keys", "ab{wait 1"}, [] {}, 2, "unclosed {"},
+      {"a missing script file",
+       {"--headless", "--keys", "@/nonexistent/keys"},
+       [] {},
+       2,
+       "cannot read the key script /nonexistent/keys"},
+      {"bad seconds", {"--headless", "--seconds", "soon"}, [] {}, 2, "--seconds needs a number"},
+      {"zero seconds", {"--headless", "--seconds=0"}, [] {}, 2, "--seconds needs a number"},
+      {"a flag with a value", {"--headless=yes"}, [] {}, 2, "--headless takes no value"},
+      {"record with headless", {"--headless", "--record", "x.txt"}, [] {}, 2, "--record"},
+      {"a shot that cannot be written",
+       {"--headless", "--shot", "/nonexistent/a.png"},
+       [] {},
+       1,
+       "cannot write the screenshot /nonexistent/a.png"},
+      {"a wav that cannot be made",
+       {"--headless", "--wav", "/nonexistent/a.wav"},
+       [] {},
+       1,
+       "cannot create /nonexistent/a.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = Launch(c.args, c.main);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+TEST(ProgramTest, TheTimeLimitEndsARunThatNeverWaitsForAKey) {
+  double last = 0;
+  const Result r = Launch({"--headless", "--seconds", "4.5"}, [&] {
+    for (;;) {
+      last = Timer();
+      Sleep(1);
+    }
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_DOUBLE_EQ(last, 36004.0);
+}
+
+TEST(ProgramTest, HelpListsEveryOptionAndTheProgramsOwn) {
+  std::string seen;
+  ProgramInfo info{"fsmenu", "The distribution utility.", {}};
+  info.extra.push_back(
+      {"--lpt", "N=PATH", "print to PATH instead of LPTn", [&](const std::string& v) {
+         seen = v;
+         return v.find('=') != std::string::npos;
+       }});
+  info.extra.push_back({"--fast", "", "no pauses", [&](const std::string&) { return true; }});
+  const Result help = Launch(
+      {"--help"}, [] { ADD_FAILURE() << "main ran"; }, info);
+  EXPECT_EQ(help.status, 0);
+  for (const char* part :
+       {"Usage: fsmenu", "The distribution utility.", "--headless", "--keys SCRIPT",
+        "--shot FILE.png", "--wav FILE.wav", "--seconds S", "--record FILE", "--help",
+        "--lpt N=PATH", "print to PATH instead of LPTn", "--fast"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
+  }
+  bool ran = false;
+  EXPECT_EQ(Launch(
+                {"--headless", "--lpt", "1=out.txt", "--fast"}, [&] { ran = true; }, info)
+                .status,
+            0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(seen, "1=out.txt");
+  const Result refused = Launch(
+      {"--headless", "--lpt=9"}, [] {}, info);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("bad value for --lpt: 9"), std::string::npos) << refused.err;
+  EXPECT_EQ(Launch(
+                {"--headless", "--fast=1"}, [] {}, info)
+                .status,
+            2);
+}
+
+TEST(ProgramTest, TheFinalShotIsTakenHoweverTheRunEnds) {
+  const fsys::path shot = TestDir() / "error.png";
+  const Result r = Launch({"--headless", "--shot", shot.string()}, [] {
+    SetMode(13);
+    SetPixel(3, 4, 15);
+    RaiseRuntimeError(kDivisionByZero);
+  });
+  EXPECT_EQ(r.status, 1);
+  const auto image = ReadPng(shot.string());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->At(3, 4), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace fs::platform

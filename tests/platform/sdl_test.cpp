@@ -1,0 +1,120 @@
+// The window backend on SDL's dummy drivers: it opens, presents, polls, keeps time,
+// types a key script and records the keys it hands on.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/errors.h"
+#include "platform/headless/key_script.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace fs::platform {
+namespace {
+
+class SinkWithRoom : public KeySink {
+ public:
+  explicit SinkWithRoom(size_t room) : room_(room) {}
+  bool PushKey(uint16_t code) override {
+    if (keys.size() >= room_) return false;
+    keys.push_back(code);
+    return true;
+  }
+  bool HasKey() const override { return !keys.empty(); }
+  std::vector<uint16_t> keys;
+
+ private:
+  size_t room_;
+};
+
+class SdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  std::array<Rgb6, 256> palette{};
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(320 * 200, 1);
+  Frame frame{320, 200, pixels.data(), &palette};
+};
+
+TEST_F(SdlTest, OpensPresentsPollsAndCloses) {
+  SdlOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  palette[1] = {63, 0, 0};
+  EXPECT_TRUE(backend.WantsPresent());
+  backend.Present(frame);
+  EXPECT_FALSE(backend.WantsPresent()) << "just presented";
+  Frame big{640, 480, nullptr, &palette};
+  std::vector<uint8_t> big_pixels(640 * 480, 2);
+  big.pixels = big_pixels.data();
+  backend.Present(big);  // a mode switch makes a new texture
+
+  SinkWithRoom keys(15);
+  backend.Poll(keys);
+  EXPECT_TRUE(keys.keys.empty());
+
+  const int64_t start = backend.NowMicros();
+  backend.WaitUntil(start + 20000, true, keys);
+  const int64_t waited = backend.NowMicros() - start;
+  EXPECT_GE(waited, 20000);
+  EXPECT_LT(waited, 500000);
+  const double t = backend.StartSecondsSinceMidnight();
+  EXPECT_GE(t, 0.0);
+  EXPECT_LT(t, 86400.0);
+  // The dummy audio driver opens, so sound is rendered at 44100 Hz.
+  EXPECT_EQ(backend.SampleRate(), backend.has_audio() ? 44100 : 0);
+  const std::array<int16_t, 441> silence{};
+  backend.QueueAudio(silence.data(), silence.size());
+}
+
+TEST_F(SdlTest, TypesAScriptOnTheWallClockAndRecordsWhatWasTaken) {
+  SdlOptions options;
+  options.title = "fstest";
+  options.script = ParseKeyScript("{seed 40000.25}a{{}{wait 0.05}{F1}");
+  options.record = true;
+  SdlBackend backend(std::move(options));
+  EXPECT_DOUBLE_EQ(backend.StartSecondsSinceMidnight(), 40000.25);
+  SinkWithRoom keys(15);
+  backend.WaitUntil(-1, true, keys);
+  EXPECT_EQ(keys.keys, (std::vector<uint16_t>{'a', '{'}));
+  keys.keys.clear();
+  backend.WaitUntil(-1, true, keys);
+  EXPECT_EQ(keys.keys, (std::vector<uint16_t>{KeySink::kExtended + 59}));
+  EXPECT_GE(backend.NowMicros(), 50000);
+
+  // The recording replays: the same keys, the second after about the same wait.
+  const auto replay = ParseKeyScript(backend.RecordedScript());
+  ASSERT_EQ(replay.size(), 5u) << backend.RecordedScript();
+  EXPECT_EQ(replay[0].kind, KeyScriptItem::Kind::kSeed);
+  EXPECT_DOUBLE_EQ(replay[0].seconds, 40000.25);
+  EXPECT_EQ(replay[1].key, 'a');
+  EXPECT_EQ(replay[2].key, '{');
+  EXPECT_EQ(replay[3].kind, KeyScriptItem::Kind::kWait);
+  EXPECT_GE(replay[3].micros, 50000);
+  EXPECT_LT(replay[3].micros, 400000);
+  EXPECT_EQ(replay[4].key, KeySink::kExtended + 59);
+}
+
+TEST_F(SdlTest, AScriptedKeyWaitsForRoomAndTheTimeLimitEndsTheRun) {
+  SdlOptions options;
+  options.title = "fstest";
+  options.script = ParseKeyScript("xyz");
+  options.seconds = 0.05;
+  SdlBackend backend(std::move(options));
+  SinkWithRoom keys(2);
+  backend.Poll(keys);
+  EXPECT_EQ(keys.keys, (std::vector<uint16_t>{'x', 'y'}));
+  keys.keys.erase(keys.keys.begin());
+  backend.Poll(keys);
+  EXPECT_EQ(keys.keys, (std::vector<uint16_t>{'y', 'z'}));
+  keys.keys.clear();
+  EXPECT_THROW(backend.WaitUntil(-1, true, keys), ProgramExit);
+  EXPECT_GE(backend.NowMicros(), 50000);
+}
+
+}  // namespace
+}  // namespace fs::platform
