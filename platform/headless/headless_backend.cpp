@@ -1,6 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -60,12 +61,26 @@ void HeadlessBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) 
   }
 }
 
+// The file keeps to the clock: stretches where nothing sounded, which the core does not
+// render, become silence.
+void HeadlessBackend::PadWavToClock() {
+  static constexpr std::array<int16_t, 1024> kSilence{};
+  const auto at = static_cast<uint64_t>(now_) * kSampleRate / 1000000;
+  while (wav_.is_open() && wav_.samples() < at) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(at - wav_.samples(), kSilence.size()));
+    if (!wav_.Write(kSilence.data(), n)) break;
+  }
+}
+
 void HeadlessBackend::QueueAudio(const int16_t* samples, size_t count) {
-  if (wav_.is_open() && !wav_.Write(samples, count)) CloseWav();
+  if (!wav_.is_open()) return;
+  PadWavToClock();
+  if (!wav_.Write(samples, count)) CloseWav();
 }
 
 bool HeadlessBackend::CloseWav() {
   if (!wav_.is_open()) return true;
+  PadWavToClock();
   if (wav_.Close()) return true;
   std::fprintf(stderr, "cannot write %s\n", wav_path_.c_str());
   ++output_failures_;

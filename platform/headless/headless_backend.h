@@ -25,10 +25,17 @@ class HeadlessBackend : public Backend {
   // The start of Timer unless the script begins with {seed T}: fixed, so runs repeat.
   static constexpr double kStartSeconds = 36000.0;
   static constexpr int kSampleRate = 44100;
+  // The WAV file stands in for a sound device, and the core keeps a device a little
+  // ahead of the clock: sound it has not rendered by the time the clock passes is taken
+  // as played (a device that ran dry).
+  static constexpr int64_t kAudioLeadMicros = 20000;
 
   HeadlessBackend() : HeadlessBackend(HeadlessOptions{}) {}
   // Throws std::runtime_error when the WAV file cannot be created.
   explicit HeadlessBackend(HeadlessOptions options);
+  ~HeadlessBackend() override { CloseWav(); }
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   void Attach(const FrameSource& source) override { source_ = &source; }
 
@@ -45,14 +52,15 @@ class HeadlessBackend : public Backend {
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
 
   int SampleRate() override { return wav_.is_open() ? kSampleRate : 0; }
-  int64_t AudioLeadMicros() override { return 0; }
+  int64_t AudioLeadMicros() override { return wav_.is_open() ? kAudioLeadMicros : 0; }
   void QueueAudio(const int16_t* samples, size_t count) override;
 
   // Writes the screen as it is now; false (and a message on stderr) when it cannot.
   bool WriteShot(const std::string& path);
   // Files that could not be written (shots, the WAV file), for the run's exit status.
   int output_failures() const { return output_failures_; }
-  // Finishes the WAV file; false when it could not be written. Also done on destruction.
+  // Finishes the WAV file, with silence up to the clock so that it lasts as long as the
+  // run; false when it could not be written. Also done on destruction.
   bool CloseWav();
   // true while keys of the script are still to come.
   bool KeysLeft() const { return player_.KeysLeft(); }
@@ -60,6 +68,7 @@ class HeadlessBackend : public Backend {
  private:
   void Deliver(KeySink& keys);
   Frame CurrentFrame() const;
+  void PadWavToClock();
 
   ScriptPlayer player_;
   int64_t now_ = 0;

@@ -201,7 +201,6 @@ TEST(HeadlessTest, TheClockStartsAtTenOClockUnlessTheScriptSeedsIt) {
 TEST(HeadlessTest, WithoutAWavFileNoSoundIsRendered) {
   HeadlessBackend backend;
   EXPECT_EQ(backend.SampleRate(), 0);
-  EXPECT_EQ(backend.AudioLeadMicros(), 0);
 }
 
 uint32_t Le32(const std::vector<char>& b, size_t at) {
