@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/call.h"
@@ -15,6 +16,7 @@
 #include "library/shared_state.h"
 #include "platform/errors.h"
 #include "platform/font.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/test_backend.h"
@@ -58,15 +60,28 @@ class ScreensTest : public ::testing::Test {
   platform::Machine machine{backend};
 
   void SetUp() override { StartUp(); }
-  void TearDown() override { InstallErrorHandler(nullptr); }
+  void TearDown() override {
+    InstallErrorHandler(nullptr);
+    platform::KeyEventsOff(1);
+  }
 
+  // Keys that arrive `seconds` from now on the virtual clock.
   void KeysAt(const char* text, double seconds = 0) {
-    backend.Text(text, static_cast<int64_t>(seconds * 1e6));
+    backend.Text(text, backend.clock + static_cast<int64_t>(seconds * 1e6));
   }
   // An extended key: a zero byte and the scan code, as ReadKey gives it.
   void ExtendedKeyAt(int scan_code, double seconds = 0) {
     backend.Key(static_cast<uint16_t>(platform::KeySink::kExtended + scan_code),
-                static_cast<int64_t>(seconds * 1e6));
+                backend.clock + static_cast<int64_t>(seconds * 1e6));
+  }
+
+  // Runs `look` while a routine waits for a key: F1 is pressed at 0.5 s (a watched
+  // function key, whose handler runs during the wait), then `key` at 1 s, both from now.
+  void LookWhileWaiting(std::function<void()> look, const char* key) {
+    platform::OnKey(1, std::move(look));
+    platform::KeyEventsOn(1);
+    ExtendedKeyAt(59, 0.5);
+    KeysAt(key, 1.0);
   }
 
   // The characters shown in text row `row` from column `col` on, read back from the
