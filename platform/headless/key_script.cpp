@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "platform/backend.h"
 
@@ -46,8 +47,15 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Joins pieces of a message. (GCC 12 warns falsely about chains of std::string + at -O2.)
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
 [[noreturn]] void Fail(size_t at, const std::string& what) {
-  throw KeyScriptError("key script, character " + std::to_string(at + 1) + ": " + what);
+  throw KeyScriptError(Join({"key script, character ", std::to_string(at + 1), ": ", what}));
 }
 
 // A real written in plain digits ("2", "0.25", "1e3"); nothing else, no sign.
@@ -57,13 +65,12 @@ double ReadSeconds(std::string_view text, size_t at, std::string_view item, doub
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end ||
       !std::isfinite(value)) {
-    Fail(at, "{" + std::string(item) + "} needs a number of seconds, not \"" + std::string(text) +
-                 "\"");
+    Fail(at, Join({"{", item, "} needs a number of seconds, not \"", text, "\""}));
   }
   if (value < 0 || value > limit) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", limit);
-    Fail(at, "{" + std::string(item) + " " + std::string(text) + "} is out of range 0.." + buffer);
+    Fail(at, Join({"{", item, " ", text, "} is out of range 0..", buffer}));
   }
   return value;
 }
@@ -82,7 +89,7 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
       } else if (c >= 32 && c < 127) {
         item.key = c;
       } else {
-        Fail(pos, "byte " + std::to_string(c) + " is not a key; write {key N}");
+        Fail(pos, Join({"byte ", std::to_string(c), " is not a key; write {key N}"}));
       }
       items.push_back(item);
       continue;
@@ -96,7 +103,7 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
     const std::string_view word = body.substr(0, blank);
     const std::string_view arg =
         blank == std::string_view::npos ? std::string_view() : Trim(body.substr(blank));
-    const std::string shown = "{" + std::string(inside) + "}";
+    const std::string shown = Join({"{", inside, "}"});
 
     if (SameName(word, "wait")) {
       item.kind = KeyScriptItem::Kind::kWait;
@@ -109,13 +116,13 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
       if (!items.empty()) Fail(pos, "{seed} must come before everything else");
       item.kind = KeyScriptItem::Kind::kSeed;
       item.seconds = ReadSeconds(arg, pos, "seed", kSecondsPerDay);
-      if (item.seconds >= kSecondsPerDay) Fail(pos, shown + " is not a time of day");
+      if (item.seconds >= kSecondsPerDay) Fail(pos, Join({shown, " is not a time of day"}));
     } else if (SameName(word, "key")) {
       int code = 0;
       auto [ptr, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), code);
       if (arg.empty() || ec != std::errc() || ptr != arg.data() + arg.size() || code < 1 ||
           code >= 2 * KeySink::kExtended) {
-        Fail(pos, shown + " needs a key code 1..511");
+        Fail(pos, Join({shown, " needs a key code 1..511"}));
       }
       item.key = static_cast<uint16_t>(code);
     } else if (SameName(word, "exit") && arg.empty()) {
@@ -127,7 +134,7 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
       }
       if (found == nullptr) {
         if (body.empty()) Fail(pos, "empty {}");
-        Fail(pos, "unknown key " + shown);
+        Fail(pos, Join({"unknown key ", shown}));
       }
       item.key = found->code;
     }
@@ -140,11 +147,11 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
 std::string KeyScriptText(uint16_t key) {
   for (const NamedKey& named : kNamedKeys) {
     if (named.code == key) {
-      return named.code == ' ' ? std::string(" ") : "{" + std::string(named.name) + "}";
+      return named.code == ' ' ? std::string(" ") : Join({"{", named.name, "}"});
     }
   }
   if (key >= 33 && key < 127) return std::string(1, static_cast<char>(key));
-  return "{key " + std::to_string(key) + "}";
+  return Join({"{key ", std::to_string(key), "}"});
 }
 
 }  // namespace fs::platform
