@@ -1,0 +1,27 @@
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "library/tables.h"
+#include "platform/screen.h"
+
+namespace fs::library {
+
+void CHANGECHAR(IntArg sprite_no, IntArg char_no, Where where) {
+  RunRoutine(where, [&] {
+    const int s = sprite_no;
+    const int c = char_no;
+    if (s == 0 || s > MaxSprites || c == 0 || c > MaxChars) {
+      RaiseLibraryError(110, "CALL CHANGECHAR: Sprite.no or Char.no is 0 or greater than max allowed");
+    }
+    auto& images = detail::tables.CharImage;
+    if (images[c].empty()) {
+      RaiseLibraryError(111, "CALL CHANGECHAR: Char.no not created by call definechar");
+    }
+    detail::Sprite& sprite = detail::tables.Sprites[s];
+    if (!sprite.Active) return;
+    platform::PutImage(sprite.Col, sprite.Row, images[sprite.CharNo]);
+    sprite.CharNo = static_cast<int16_t>(c);
+    platform::PutImage(sprite.Col, sprite.Row, images[c]);
+  });
+}
+
+}  // namespace fs::library

@@ -1,0 +1,32 @@
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "library/tables.h"
+#include "platform/number_text.h"
+
+namespace fs::library {
+
+void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg direction, IntArg char_no,
+          StrArg edge, IntArg pixelspermove, Where where) {
+  RunRoutine(where, [&] {
+    const int s = sprite_no;
+    if (s == 0 || s > MaxSprites) {
+      RaiseLibraryError(191, "CALL INFO: Sprite.no is 0 or greater than " +
+                                 platform::NumberText(long{MaxSprites}));
+    }
+    const detail::Sprite& sprite = detail::tables.Sprites[s];
+    row = sprite.Row;
+    col = sprite.Col;
+    speed = sprite.Speed;
+    direction = sprite.Direction;
+    char_no = sprite.CharNo;
+    // Assigned in place: a one-letter text never needs the heap.
+    if (sprite.EdgeHit != 0) {
+      edge.get().assign(1, sprite.EdgeHit);
+    } else {
+      edge.get().clear();
+    }
+    pixelspermove = sprite.KeyControlled ? sprite.ControlStep : sprite.Pixelspermove;
+  });
+}
+
+}  // namespace fs::library

@@ -1,0 +1,213 @@
+#include <array>
+#include <string>
+
+#include "library/internal.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "library/tables.h"
+#include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/number_text.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+
+namespace fs::library {
+
+namespace {
+
+using detail::Sprite;
+
+enum class Edge { kBottom, kTop, kRight, kLeft };
+
+// A step's position while the edge tests look at it.
+struct Step {
+  int old_row, old_col;
+  int new_row, new_col;
+  bool wrapped = false;
+};
+
+// Gives the sprite bound to `key` one pending step of its key step length; returns it
+// (0 when the key steers nothing).
+int KeyStep(int key) {
+  // Codes past the key table (a one-character key above 142) are bound to nothing.
+  if (key > detail::kKeyCodes) return 0;
+  const detail::KeyBinding& binding = detail::tables.Keys[key];
+  const int s = binding.KeySprite;
+  if (s == 0) return 0;
+  Sprite& sprite = detail::tables.Sprites[s];
+  sprite.Speed = -1;
+  sprite.StepIndex = 2;
+  sprite.RowStep[1] = platform::ToInt16(binding.KeyRowStep * sprite.ControlStep);
+  sprite.ColStep[1] = platform::ToInt16(binding.KeyColStep * sprite.ControlStep);
+  if (binding.KeyChar > 0 && sprite.ControlStep > 0) {
+    sprite.LastKey = static_cast<int16_t>(key);
+    CHANGECHAR(s, int{binding.KeyChar});
+    if (binding.KeyRowStep < 0) {
+      sprite.Direction = 0;
+    } else if (binding.KeyRowStep > 0) {
+      sprite.Direction = 180;
+    } else if (binding.KeyColStep < 0) {
+      sprite.Direction = 270;
+    } else if (binding.KeyColStep > 0) {
+      sprite.Direction = 90;
+    }
+  }
+  return s;
+}
+
+// The position a wrap gives: mirrored across the sprite's own range [low, high].
+int WrapPosition(int old, int low, int high, int step, Edge edge) {
+  if (step == 0) platform::RaiseRuntimeError(platform::kDivisionByZero);
+  const long span = platform::RoundHalfEven(static_cast<double>(high - low) / step);
+  int position = platform::ToInt16(step * span + low - old);
+  if ((edge == Edge::kBottom || edge == Edge::kRight) && position < low) position = low;
+  if ((edge == Edge::kTop || edge == Edge::kLeft) && position > high) position = high;
+  return position;
+}
+
+// Applies the sprite's edge mode at `edge`. Returns false when the sprite was deleted.
+bool ApplyEdgeMode(int s, Sprite& sprite, Edge edge, Step& step) {
+  const bool vertical = edge == Edge::kBottom || edge == Edge::kTop;
+  switch (vertical ? sprite.VertMode : sprite.HorizMode) {
+    case 'W':
+      step.wrapped = true;
+      if (vertical) {
+        step.new_row =
+            WrapPosition(step.old_row, sprite.MinRow, sprite.MaxRow, sprite.Pixelspermove, edge);
+      } else {
+        step.new_col =
+            WrapPosition(step.old_col, sprite.MinCol, sprite.MaxCol, sprite.Pixelspermove, edge);
+      }
+      return true;
+    case 'S':
+      step.new_row = step.old_row;
+      step.new_col = step.old_col;
+      return true;
+    case 'D':
+      DELETE(s, 0);
+      return false;
+    case 'B': {
+      step.new_row = step.old_row;
+      step.new_col = step.old_col;
+      const int d = sprite.Direction;
+      int bounced = 360 - d;
+      if (edge == Edge::kBottom) bounced = d > 180 ? 540 - d : 180 - d;
+      if (edge == Edge::kTop) bounced = d < 180 ? 180 - d : 540 - d;
+      MOTION(s, -1, bounced, -1);
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+// Works out sprite s's step if it is due; false when it takes none in this frame (or was
+// deleted at an edge).
+bool StepSprite(int s, Sprite& sprite, Step& step) {
+  if (sprite.Speed == 0 || !sprite.Active) return false;
+  if (sprite.Speed == -1) {
+    sprite.Speed = 0;
+    sprite.Countdown = 1;
+  }
+  if (sprite.Countdown == 0) sprite.Countdown = platform::ToInt16(sprite.Wait + 1);
+  sprite.Countdown = platform::ToInt16(sprite.Countdown - 1);
+  if (sprite.Countdown >= 1) return false;
+  if (--sprite.StepIndex == 0) sprite.StepIndex = detail::kSteps;
+
+  step = Step{sprite.Row, sprite.Col, sprite.Row + sprite.RowStep[sprite.StepIndex],
+              sprite.Col + sprite.ColStep[sprite.StepIndex]};
+  if (step.new_row >= BottomLimit) {
+    sprite.EdgeHit = 'B';
+    if (!ApplyEdgeMode(s, sprite, Edge::kBottom, step)) return false;
+  }
+  if (step.new_row <= TopLimit && !step.wrapped) {
+    sprite.EdgeHit = 'T';
+    if (!ApplyEdgeMode(s, sprite, Edge::kTop, step)) return false;
+  }
+  if (step.new_col >= RightLimit && !step.wrapped) {
+    sprite.EdgeHit = 'R';
+    if (!ApplyEdgeMode(s, sprite, Edge::kRight, step)) return false;
+  }
+  if (step.new_col <= LeftLimit && !step.wrapped) {
+    sprite.EdgeHit = 'L';
+    if (!ApplyEdgeMode(s, sprite, Edge::kLeft, step)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void MOVE(Where where) {
+  RunRoutine(where, [&] {
+    auto& sprites = detail::tables.Sprites;
+    auto& images = detail::tables.CharImage;
+    for (Sprite& sprite : sprites) sprite.EdgeHit = 0;
+
+    platform::PaceFrame(SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L);
+
+    LastKeyCode = 0;
+    const std::string key = platform::ReadKey();
+    if (key.size() >= 2) {
+      LastKeyCode = static_cast<unsigned char>(key[1]);
+    } else if (key.size() == 1) {
+      int code = static_cast<unsigned char>(key[0]);
+      if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
+      LastKeyCode = static_cast<int16_t>(code);
+    }
+    int steered = 0;
+    if (LastKeyCode > 0) {
+      if (QuestionPending) {
+        detail::TypeAnswerKey(LastKeyCode, key);
+      } else {
+        steered = KeyStep(LastKeyCode);
+      }
+    }
+
+    // All erasing comes before all drawing, so that overlapping sprites leave no traces.
+    std::array<int16_t, detail::kSpriteSlots + 1> move_list;
+    int listed = 0;
+    for (int s = 1; s <= HighestSprite; ++s) {
+      Sprite& sprite = sprites[s];
+      Step step{};
+      if (!StepSprite(s, sprite, step)) continue;
+      move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
+      if (sprite.Drawn) {
+        sprite.PrevRow = static_cast<int16_t>(step.old_row);
+        sprite.PrevCol = static_cast<int16_t>(step.old_col);
+        sprite.Row = platform::ToInt16(step.new_row);
+        sprite.Col = platform::ToInt16(step.new_col);
+        platform::PutImage(step.old_col, step.old_row, images[sprite.CharNo]);
+        if (step.wrapped) {
+          // MOVEBACK after a wrap leaves the sprite where it is.
+          sprite.WrapRow = static_cast<int16_t>(step.old_row);
+          sprite.WrapCol = static_cast<int16_t>(step.old_col);
+          sprite.PrevRow = sprite.Row;
+          sprite.PrevCol = sprite.Col;
+        }
+      }
+      sprite.Drawn = true;
+    }
+
+    for (int i = 0; i < listed; ++i) {
+      const int s = move_list[static_cast<size_t>(i)];
+      Sprite& sprite = sprites[s];
+      if (sprite.Track >= 0) {
+        if (s == steered) {
+          detail::TrackTest(s);
+        } else {
+          detail::FollowTrack(s);
+        }
+      }
+      if (sprite.Col < 0) sprite.Col = 0;
+      if (sprite.Row < 0) sprite.Row = 0;
+      if (sprite.Col > sprite.MaxCol) sprite.Col = sprite.MaxCol;
+      if (sprite.Row > sprite.MaxRow) sprite.Row = sprite.MaxRow;
+      const platform::ImageBlock& image = images[sprite.CharNo];
+      if (!image.empty()) platform::PutImage(sprite.Col, sprite.Row, image);
+      sprite.WrapRow = -1;
+      sprite.WrapCol = -1;
+    }
+  });
+}
+
+}  // namespace fs::library

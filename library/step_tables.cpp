@@ -1,0 +1,56 @@
+#include <array>
+#include <cmath>
+
+#include "library/internal.h"
+#include "library/tables.h"
+#include "platform/number_text.h"
+
+namespace fs::library::detail {
+
+namespace {
+
+// The kit's own degrees-to-radians factor; not pi / 180, and the steps depend on it.
+constexpr double kRadiansPerDegree = 0.017455;
+
+struct SineTable {
+  std::array<double, 361> sin{};
+  std::array<double, 361> cos{};
+  SineTable() {
+    for (int d = 0; d <= 360; ++d) {
+      sin[static_cast<size_t>(d)] = std::sin(d * kRadiansPerDegree);
+      cos[static_cast<size_t>(d)] = std::cos(d * kRadiansPerDegree);
+    }
+  }
+};
+
+// Filled before main, so that MOVE's bounces and turns rebuild tables without trigonometry.
+const SineTable kSines;
+
+}  // namespace
+
+void BuildStepTables(int s, int d, int p) {
+  double sine = 0;
+  double cosine = 0;
+  if (d >= 0 && d <= 360) {
+    sine = kSines.sin[static_cast<size_t>(d)];
+    cosine = kSines.cos[static_cast<size_t>(d)];
+  } else {
+    sine = std::sin(d * kRadiansPerDegree);
+    cosine = std::cos(d * kRadiansPerDegree);
+  }
+  Sprite& sprite = tables.Sprites[s];
+  long prev_s = 0;
+  long prev_c = 0;
+  for (int i = 1; i <= kSteps; ++i) {
+    const double length = static_cast<double>(i) * p;
+    const long sum_s = platform::RoundHalfEven(length * sine);
+    const long sum_c = platform::RoundHalfEven(length * cosine);
+    // Differences of rounded sums: any run 1..n adds up to the rounded n-step displacement.
+    sprite.ColStep[i] = platform::ToInt16(sum_s - prev_s);
+    sprite.RowStep[i] = platform::ToInt16(prev_c - sum_c);
+    prev_s = sum_s;
+    prev_c = sum_c;
+  }
+}
+
+}  // namespace fs::library::detail
