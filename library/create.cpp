@@ -47,8 +47,8 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
     UpperCase(horiz.get());
     UpperCase(vert.get());
     UpperCase(track.get());
-    if (horiz.get().empty()) horiz = "S";
-    if (vert.get().empty()) vert = "S";
+    if (horiz.get().empty()) horiz = std::string("S");
+    if (vert.get().empty()) vert = std::string("S");
     NormaliseLimits();
 
     const int s = sprite_no;
