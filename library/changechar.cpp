@@ -10,7 +10,8 @@ void CHANGECHAR(IntArg sprite_no, IntArg char_no, Where where) {
     const int s = sprite_no;
     const int c = char_no;
     if (s == 0 || s > MaxSprites || c == 0 || c > MaxChars) {
-      RaiseLibraryError(110, "CALL CHANGECHAR: Sprite.no or Char.no is 0 or greater than max allowed");
+      RaiseLibraryError(110,
+                        "CALL CHANGECHAR: Sprite.no or Char.no is 0 or greater than max allowed");
     }
     auto& images = detail::tables.CharImage;
     if (images[c].empty()) {

@@ -24,13 +24,13 @@ constexpr std::array<int, 4> kColSteps = {0, 0, -1, 1};
 
 }  // namespace
 
-void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step,
-             StrArg /*up_label*/, IntArg up_key, IntArg up_char, IntArg up_shootdirect,
-             IntArg up_shootchar, StrArg /*down_label*/, IntArg down_key, IntArg down_char,
-             IntArg down_shootdirect, IntArg down_shootchar, StrArg /*left_label*/,
-             IntArg left_key, IntArg left_char, IntArg left_shootdirect, IntArg left_shootchar,
-             StrArg /*right_label*/, IntArg right_key, IntArg right_char,
-             IntArg right_shootdirect, IntArg right_shootchar, Where where) {
+void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, StrArg /*up_label*/,
+             IntArg up_key, IntArg up_char, IntArg up_shootdirect, IntArg up_shootchar,
+             StrArg /*down_label*/, IntArg down_key, IntArg down_char, IntArg down_shootdirect,
+             IntArg down_shootchar, StrArg /*left_label*/, IntArg left_key, IntArg left_char,
+             IntArg left_shootdirect, IntArg left_shootchar, StrArg /*right_label*/,
+             IntArg right_key, IntArg right_char, IntArg right_shootdirect, IntArg right_shootchar,
+             Where where) {
   RunRoutine(where, [&] {
     UpperCase(movehoriz.get());
     UpperCase(movevert.get());
@@ -52,18 +52,21 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step,
     if (horiz != "Y" && horiz != "N") {
       RaiseLibraryError(143, "CALL CONTROL: movehoriz$ value not Y or N");
     }
-    if (vert != "Y" && vert != "N") RaiseLibraryError(143, "CALL CONTROL: movevert$ value not Y or N");
+    if (vert != "Y" && vert != "N")
+      RaiseLibraryError(143, "CALL CONTROL: movevert$ value not Y or N");
     for (const Group& g : groups) {
       if (g.key > 134) RaiseLibraryError(144, "CALL CONTROL: Invalid Key up/down/left/right value");
     }
     for (const Group& g : groups) {
       if (g.chr > 0 && images[g.chr].empty()) {
-        RaiseLibraryError(145, "CALL CONTROL: Char up/down/left/right not created by call definechar");
+        RaiseLibraryError(145,
+                          "CALL CONTROL: Char up/down/left/right not created by call definechar");
       }
     }
     for (const Group& g : groups) {
       if (g.shoot_direct > 360) {
-        RaiseLibraryError(146, "CALL CONTROL: Shootdirect up/down/left/right value greater than 360");
+        RaiseLibraryError(146,
+                          "CALL CONTROL: Shootdirect up/down/left/right value greater than 360");
       }
     }
     for (const Group& g : groups) {

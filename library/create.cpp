@@ -62,7 +62,8 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
           152, "CALL CREATE: Char.no is 0 or greater than " + platform::NumberText(long{MaxChars}));
     }
     const platform::ImageBlock& image = detail::tables.CharImage[c];
-    if (image.empty()) RaiseLibraryError(153, "CALL CREATE: Char.no not created by CALL DEFINECHAR");
+    if (image.empty())
+      RaiseLibraryError(153, "CALL CREATE: Char.no not created by CALL DEFINECHAR");
     if (row > BottomLimit) {
       RaiseLibraryError(154,
                         "CALL CREATE: Row greater than " + platform::NumberText(long{BottomLimit}));

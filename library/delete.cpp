@@ -9,7 +9,8 @@ namespace fs::library {
 void DELETE(IntArg sprite_no1, IntArg sprite_no2, Where where) {
   RunRoutine(where, [&] {
     if (sprite_no1 == 0 || (sprite_no2 > 0 && sprite_no2 < sprite_no1)) {
-      RaiseLibraryError(160, "CALL DELETE: Sprite.no1 is 0 or Sprite.no1 is greater than Sprite.no2");
+      RaiseLibraryError(160,
+                        "CALL DELETE: Sprite.no1 is 0 or Sprite.no1 is greater than Sprite.no2");
     }
     if (sprite_no1 > MaxSprites || sprite_no2 > MaxSprites) {
       RaiseLibraryError(161, "CALL DELETE: Sprite.no 1 or 2 is greater than " +

@@ -9,9 +9,8 @@ void RANDOM(IntArg low, IntArg high, IntArg result, Where where) {
   RunRoutine(where, [&] {
     const double lo = low;
     const double hi = high;
-    const double value =
-        lo > hi ? std::floor((lo - hi + 1) * platform::Random() + hi)
-                : std::floor((hi - lo + 1) * platform::Random() + lo);
+    const double value = lo > hi ? std::floor((lo - hi + 1) * platform::Random() + hi)
+                                 : std::floor((hi - lo + 1) * platform::Random() + lo);
     result = static_cast<int>(value);
   });
 }

@@ -33,14 +33,15 @@ void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sp
                                  platform::NumberText(long{MaxSprites}));
     }
     if (char_no == 0 || char_no > MaxChars) {
-      RaiseLibraryError(231, "CALL SHOOT: Char.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxChars}));
+      RaiseLibraryError(
+          231, "CALL SHOOT: Char.no is 0 or greater than " + platform::NumberText(long{MaxChars}));
     }
     if (detail::tables.CharImage[char_no].empty()) {
       RaiseLibraryError(232, "CALL SHOOT: Char.no not created by CALL DEFINECHAR");
     }
     if (!sprites[from].Active) RaiseLibraryError(233, "CALL SHOOT: From Sprite.no not active");
-    if (to > 0 && !sprites[to].Active) RaiseLibraryError(234, "CALL SHOOT: To Sprite.no not active");
+    if (to > 0 && !sprites[to].Active)
+      RaiseLibraryError(234, "CALL SHOOT: To Sprite.no not active");
     if (from == to) RaiseLibraryError(235, "CALL SHOOT: From Sprite.no = To Sprite.no");
     if (speed > 40) RaiseLibraryError(236, "CALL SHOOT: Speed greater than 40");
     if (!IsMissileMode(horiz)) RaiseLibraryError(237, "CALL SHOOT: Horiz$ not = D, W or S");
