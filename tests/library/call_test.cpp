@@ -1,11 +1,12 @@
 // The error convention: a library error abandons the game's whole call and the game goes
 // on; a run-time error halts; without a handler the caller gets the exception.
+#include "library/call.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "library/args.h"
-#include "library/call.h"
 #include "library/checked_array.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"

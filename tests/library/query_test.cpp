@@ -1,0 +1,167 @@
+// CHECKHIT, DISTANCE, GETANGLE, INFO and PIXELCOLOUR.
+#include <string>
+#include <vector>
+
+#include "library/library_fixture.h"
+#include "platform/screen.h"
+
+namespace fs::library::testing {
+namespace {
+
+struct Placed {
+  int s, col, row;
+};
+
+struct HitCase {
+  const char* what;
+  std::vector<Placed> sprites;  // sprite 1 is always at column 100, row 100
+  int s2, s3, range;
+  int hit;
+};
+
+const HitCase kHits[] = {
+    {"one target 7 away within 8", {{4, 104, 103}}, 4, 0, 8, 1},
+    {"one target 8 away not within 8", {{4, 104, 104}}, 4, 0, 8, 0},
+    {"one target above or left counts too", {{4, 97, 96}}, 4, 0, 8, 1},
+    {"one target deleted", {}, 4, 0, 500, 0},
+    {"a range gives the lowest number within",
+     {{15, 101, 101}, {12, 103, 100}, {40, 100, 100}},
+     10,
+     39,
+     12,
+     12},
+    {"a range leaves out sprites beyond it", {{9, 100, 100}, {40, 100, 101}}, 10, 39, 12, 0},
+    {"all sprites never report sprite 1", {{60, 200, 100}}, 0, 0, 6, 0},
+    {"all sprites give the lowest within",
+     {{60, 101, 100}, {7, 150, 100}, {30, 99, 99}},
+     0,
+     0,
+     6,
+     30},
+    {"Sprite.no2 0 with Sprite.no3 above 0", {{4, 100, 100}}, 0, 5, 6, 0},
+    {"a negative Sprite.no2", {{4, 100, 100}}, -4, 0, 6, 0},
+};
+
+class CheckhitTest : public LibraryTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(CheckhitTest, FindsTheSpriteWithinRange) {
+  const HitCase& c = GetParam();
+  DefineThreeChars();
+  CREATE(1, 1, 100, 100, 0, 0, 0, "S", "S", "");
+  CREATE(4, 2, 10, 10, 0, 0, 0, "S", "S", "");
+  DELETE(4, 0);
+  for (const Placed& p : c.sprites) CREATE(p.s, 2, p.col, p.row, 0, 0, 0, "S", "S", "");
+  int16_t hit = -9;
+  CHECKHIT(1, c.s2, c.s3, c.range, hit);
+  EXPECT_EQ(hit, c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckhitTest, ::testing::ValuesIn(kHits),
+                         [](const ::testing::TestParamInfo<HitCase>& param_info) {
+                           return "Case" + std::to_string(param_info.index);
+                         });
+
+TEST_F(LibraryTest, CheckhitNeedsNoActiveFirstSprite) {
+  DefineThreeChars();
+  CREATE(1, 1, 100, 100, 0, 0, 0, "S", "S", "");
+  CREATE(2, 2, 0, 0, 0, 0, 0, "S", "S", "");
+  DELETE(1, 0);  // reads as position 0, 0
+  int16_t hit = 0;
+  CHECKHIT(1, 2, 0, 3, hit);
+  EXPECT_EQ(hit, 1);
+}
+
+TEST_F(LibraryTest, DistanceIsCityBlockOrMinusOne) {
+  DefineThreeChars();
+  CREATE(1, 1, 100, 100, 0, 0, 0, "S", "S", "");
+  CREATE(2, 2, 130, 60, 0, 0, 0, "S", "S", "");
+  int16_t d = 0;
+  DISTANCE(1, 2, d);
+  EXPECT_EQ(d, 70);
+  DISTANCE(2, 1, d);
+  EXPECT_EQ(d, 70);
+  DELETE(2, 0);
+  DISTANCE(1, 2, d);
+  EXPECT_EQ(d, -1);
+}
+
+struct AngleCase {
+  int col, row;  // of sprite 2; sprite 1 is at column 50, row 100
+  int angle;
+};
+
+class GetangleTest : public LibraryTest, public ::testing::WithParamInterface<AngleCase> {};
+
+TEST_P(GetangleTest, CompassDirectionTowardsTheSecondSprite) {
+  DefineThreeChars();
+  CREATE(1, 1, 50, 100, 0, 0, 0, "S", "S", "");
+  CREATE(2, 2, GetParam().col, GetParam().row, 0, 0, 0, "S", "S", "");
+  int16_t angle = -1;
+  GETANGLE(1, 2, angle);
+  EXPECT_EQ(angle, GetParam().angle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GetangleTest,
+                         ::testing::Values(AngleCase{60, 90, 45}, AngleCase{40, 100, 270},
+                                           AngleCase{50, 100, 90}, AngleCase{50, 20, 360},
+                                           AngleCase{50, 150, 180}, AngleCase{90, 100, 90},
+                                           AngleCase{40, 110, 225}, AngleCase{60, 110, 135},
+                                           AngleCase{40, 90, 315}, AngleCase{150, 90, 84}));
+
+TEST_F(LibraryTest, InfoReportsTheKeyStepOfAKeyboardSprite) {
+  DefineThreeChars();
+  CREATE(1, 1, 100, 100, 0, 4, 90, "S", "S", "");
+  EXPECT_EQ(InfoOf(1).pixelspermove, 4);
+  Control(1, "Y", "Y", 7, {}, {}, {}, {kRightArrow, 2});
+  MOTION(1, -1, -1, 9);
+  const SpriteInfo info = InfoOf(1);
+  EXPECT_EQ(info.pixelspermove, 9);
+  EXPECT_EQ(info.direction, 90);
+  EXPECT_EQ(info.char_no, 1);
+  EXPECT_EQ(info.edge, "");
+}
+
+struct CornerCase {
+  int screen_mode;
+  int col, row;
+  int w, h;  // the corners' offsets
+};
+
+class PixelcolourTest : public LibraryTest, public ::testing::WithParamInterface<CornerCase> {};
+
+TEST_P(PixelcolourTest, ReadsTheFourCornersOfTheImage) {
+  const CornerCase& c = GetParam();
+  DefineThreeChars(c.screen_mode);
+  platform::SetPixel(c.col, c.row, 1);
+  platform::SetPixel(c.col + c.w, c.row, 2);
+  platform::SetPixel(c.col, c.row + c.h, 3);
+  platform::SetPixel(c.col + c.w, c.row + c.h, 4);
+  CREATE(1, 1, c.col, c.row, 0, 0, 0, "S", "S", "");
+  int16_t tl = 0, tr = 0, bl = 0, br = 0;
+  PIXELCOLOUR(1, tl, tr, bl, br);
+  EXPECT_EQ(tl, 1);
+  EXPECT_EQ(tr, 2);
+  EXPECT_EQ(bl, 3);
+  EXPECT_EQ(br, 4 ^ 12) << "the picture's last pixel on the screen's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PixelcolourTest,
+                         ::testing::Values(CornerCase{1, 0, 0, 16, 12},
+                                           CornerCase{1, 303, 187, 16, 12},
+                                           CornerCase{2, 0, 0, 32, 30},
+                                           CornerCase{2, 607, 449, 32, 30}));
+
+TEST_F(LibraryTest, PixelcolourOutsideTheScreenIsMinusOne) {
+  DefineThreeChars(1);
+  CREATE(1, 1, 303, 187, 0, 0, 0, "S", "S", "");
+  ScreenMode = 2;  // the game switched modes: the corners are read 32 x 30 apart
+  int16_t tl = 0, tr = 0, bl = 0, br = 0;
+  PIXELCOLOUR(1, tl, tr, bl, br);
+  EXPECT_EQ(tl, 0);
+  EXPECT_EQ(tr, -1);
+  EXPECT_EQ(bl, -1);
+  EXPECT_EQ(br, -1);
+}
+
+}  // namespace
+}  // namespace fs::library::testing
