@@ -14,9 +14,9 @@
 #include "library/shared_state.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/test_backend.h"
 
 namespace fs::library::testing {
 
@@ -124,7 +124,7 @@ class LibraryTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) MOVE();
   }
 
-  platform::testing::TestBackend backend_;
+  platform::HeadlessBackend backend_;
   platform::Machine machine_;
 };
 

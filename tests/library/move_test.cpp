@@ -185,9 +185,9 @@ TEST_F(LibraryTest, TheSlowdownFactorLengthensEveryFrame) {
   auto frame_time = [&](int factor) {
     SlowdownFactor = static_cast<int16_t>(factor);
     MOVE();
-    const int64_t start = backend_.clock;
+    const int64_t start = backend_.NowMicros();
     Moves(10);
-    return (backend_.clock - start) / 10;
+    return (backend_.NowMicros() - start) / 10;
   };
   const int64_t paced = frame_time(0);
   EXPECT_GE(paced, platform::kReferenceFrameMicros);
