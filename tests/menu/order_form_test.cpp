@@ -222,7 +222,7 @@ TEST(OrderEntry, FieldsAreShownKeptAndCut) {
   });
   s.Answer("Mr");
   s.Answer("Ada K.");
-  s.Answer("Lovelace-Byron-King-Noel-Milbanke");  // 33 characters: 25 are kept
+  s.Answer("Lovelace-Byron-King-Noel-Milba");  // 30 characters: 25 are kept
   s.Then([] {
     EXPECT_EQ(Row(4), "  Title       :       Mr");
     EXPECT_EQ(Row(6), "  Last Name   :       Lovelace-Byron-King-Noel-");
