@@ -11,9 +11,9 @@
 namespace fs::library {
 namespace {
 
-using testing::RaisedBy;
+using screens_testing::RaisedBy;
 
-class ColourTest : public testing::ScreensTest {
+class ColourTest : public screens_testing::ScreensTest {
  protected:
   // A text screen in the other display mode and back, as games show their titles.
   void TextScreenAndBack() {
@@ -63,7 +63,8 @@ TEST_F(ColourTest, ChecksWriteBacksAndTheColourShown) {
                  std::to_string(c.green) + " " + std::to_string(c.red));
     RESETCOLOURS();
     std::string code = c.code;
-    const testing::Raised raised = RaisedBy([&] { COLOUR(code, "name", c.blue, c.green, c.red); });
+    const screens_testing::Raised raised =
+        RaisedBy([&] { COLOUR(code, "name", c.blue, c.green, c.red); });
     EXPECT_EQ(raised.number, c.raised);
     EXPECT_EQ(raised.message, c.message);
     EXPECT_EQ(code, c.code_after);
@@ -127,6 +128,21 @@ TEST_F(ColourTest, SettingsOutliveTheTextScreensOwnModeAndAreForgottenByReset) {
   TEXTSCREEN(1, "Y", "");
   for (int a = 0; a <= 15; ++a) {
     EXPECT_EQ(platform::GetPalette(a), platform::DefaultPalette(12, a)) << a;
+  }
+}
+
+TEST_F(ColourTest, SettingsOutliveTheModeChangesOfDefineChar) {
+  COLOUR("a", "alien", 40, 0, 63);
+  const long chosen = 65536L * 40 + 63;
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    ScreenMode = static_cast<int16_t>(mode);
+    for (int r = 1; r <= 12; ++r) CharPicture[1][r] = std::string(16, 'A');
+    DEFINECHAR();
+    ASSERT_EQ(platform::CurrentMode(), mode == 1 ? 13 : 12);
+    EXPECT_EQ(platform::GetPalette(10), chosen);
+    CREATE(1, 1, 100, 100, 0, 1, 90, "S", "S", "");
+    EXPECT_EQ(platform::GetPixel(105, 105), 10);  // the character is drawn in code A
   }
 }
 

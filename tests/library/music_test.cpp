@@ -11,9 +11,9 @@
 namespace fs::library {
 namespace {
 
-using testing::RaisedBy;
+using screens_testing::RaisedBy;
 
-class MusicTest : public testing::ScreensTest {
+class MusicTest : public screens_testing::ScreensTest {
  protected:
   // Lets the virtual clock run, delivering the player's events meanwhile.
   static void Listen(int seconds) { PAUSE(seconds); }
@@ -73,7 +73,7 @@ TEST_F(MusicTest, SettingsAreCheckedInOrderByCharacterCodes) {
     SCOPED_TRACE(std::string(c.type) + " " + c.length + " " + c.tempo + " " + c.octave);
     MusicSwitch = "Y";
     MusicQueue.clear();
-    const testing::Raised raised =
+    const screens_testing::Raised raised =
         RaisedBy([&] { MUSIC(c.type, c.length, c.tempo, c.octave, "CDE"); });
     EXPECT_EQ(raised.number, c.raised);
     EXPECT_EQ(raised.message, c.message);
@@ -171,7 +171,7 @@ TEST_F(MusicTest, TypeCKeepsTheTuneBeingFedAndTypeSReplacesIt) {
 
 TEST_F(MusicTest, NotesThePlayerCannotReadRaiseIllegalFunctionCall) {
   MusicSwitch = "Y";
-  const testing::Raised at_once = RaisedBy([] { MUSIC("S", "L64", "T255", "O4", "GXA"); });
+  const screens_testing::Raised at_once = RaisedBy([] { MUSIC("S", "L64", "T255", "O4", "GXA"); });
   EXPECT_EQ(at_once.number, platform::kIllegalFunctionCall);
   EXPECT_FALSE(at_once.library);
   MusicQueue.clear();  // the game's error handler halts here

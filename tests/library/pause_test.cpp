@@ -11,7 +11,7 @@
 namespace fs::library {
 namespace {
 
-class PauseTest : public testing::ScreensTest {};
+class PauseTest : public screens_testing::ScreensTest {};
 
 TEST_F(PauseTest, WaitsTheSecondsOrForAKeyAndUsesTheKeyUp) {
   struct Case {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "library/internal.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -13,29 +12,26 @@
 namespace fs::library {
 namespace {
 
-using testing::RaisedBy;
+using screens_testing::RaisedBy;
 
-class QuestionTest : public testing::ScreensTest {
+class QuestionTest : public screens_testing::ScreensTest {
  protected:
   void SetUp() override {
-    testing::ScreensTest::SetUp();
+    screens_testing::ScreensTest::SetUp();
     ScreenMode = 2;
     QuestionText[1] = "What is the|capital city of|France?";
     QuestionAnswers[1] = "Paris";
   }
 
-  // One frame's key as MOVE hands it on while a question is pending: the code with
-  // capitals folded to small letters (an extended key gives its scan code), the text
-  // as ReadKey returned it. A frame's QUESTION call follows.
+  // One frame of a quiz: the key (if any) is pressed, MOVE reads it and hands it to the
+  // answer, then the frame's QUESTION call judges.
   std::string Frame(const std::string& key) {
-    LastKeyCode = 0;
     if (key.size() == 2) {
-      LastKeyCode = static_cast<int16_t>(static_cast<unsigned char>(key[1]));
+      ExtendedKeyAt(static_cast<unsigned char>(key[1]));
     } else if (key.size() == 1) {
-      const unsigned char c = static_cast<unsigned char>(key[0]);
-      LastKeyCode = static_cast<int16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      backend.Key(static_cast<unsigned char>(key[0]), backend.clock);
     }
-    if (LastKeyCode > 0 && QuestionPending) detail::TypeAnswerKey(LastKeyCode, key);
+    MOVE();
     std::string result = "?";
     QUESTION(row, col, answer_row, answer_col, number, result);
     return result;
@@ -143,7 +139,7 @@ TEST_F(QuestionTest, ChecksInOrderWithTheirMessages) {
     row = c.row, col = c.col, answer_row = c.answer_row, answer_col = c.answer_col;
     number = c.number;
     std::string result = "?";
-    const testing::Raised raised =
+    const screens_testing::Raised raised =
         RaisedBy([&] { QUESTION(row, col, answer_row, answer_col, number, result); });
     EXPECT_EQ(raised.number, c.raised);
     EXPECT_EQ(raised.message, c.message);

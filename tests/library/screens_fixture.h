@@ -22,7 +22,7 @@
 #include "platform/test_backend.h"
 #include "platform/text.h"
 
-namespace fs::library::testing {
+namespace fs::library::screens_testing {
 
 // The test backend with a sound device: every sample the machine renders is kept.
 class RecordingBackend : public platform::testing::TestBackend {
@@ -155,4 +155,4 @@ class ScreensTest : public ::testing::Test {
   }
 };
 
-}  // namespace fs::library::testing
+}  // namespace fs::library::screens_testing

@@ -15,12 +15,12 @@
 namespace fs::library {
 namespace {
 
-using testing::RaisedBy;
+using screens_testing::RaisedBy;
 
-class TextScreenTest : public testing::ScreensTest {
+class TextScreenTest : public screens_testing::ScreensTest {
  protected:
   void SetUp() override {
-    testing::ScreensTest::SetUp();
+    screens_testing::ScreensTest::SetUp();
     ScreenMode = 2;
   }
 };
@@ -92,7 +92,7 @@ TEST_F(TextScreenTest, ChecksComeFirstAndStopTheCall) {
     KeysAt("k");
     std::string clear = c.clear;
     std::string keys = "k";
-    const testing::Raised raised = RaisedBy([&] { TEXTSCREEN(c.mode, clear, keys); });
+    const screens_testing::Raised raised = RaisedBy([&] { TEXTSCREEN(c.mode, clear, keys); });
     EXPECT_EQ(raised.number, 160);
     EXPECT_EQ(raised.message, c.message);
     EXPECT_EQ(clear, c.clear_after);
