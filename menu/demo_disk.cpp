@@ -187,7 +187,7 @@ void RunDemoDiskMaker(const Settings& settings) {
     } else {
       disk.Quick();
     }
-    another = " ";
+    another.assign(1, ' ');
     while (Upper(another) != "Y" && Upper(another) != "N") {
       another = InputLine("      Make another copy? (Y/N) : ");
     }

@@ -18,11 +18,11 @@ void RunFsMenu(Session& session) {
   session.unit_price = kUnitPrice;
   session.unit_shipping = kUnitShipping;
   SetPalette(0, 30 + 256 * 30 + 65536 * 20);  // a dim olive grey behind every screen
-  session.menu_choice = " ";
+  session.menu_choice.assign(1, ' ');
   ClearScreen();
   while (session.menu_choice != "x" && session.menu_choice != "X") {
     ClearScreen();
-    session.menu_choice = " ";
+    session.menu_choice.assign(1, ' ');
     PrintAt(2, 24, "FunSprite Menu - 1.1 ");
     PrintAt(7, 10, "R = Registration Screen");
     PrintAt(9, 10, "M = Make Demos of FunSprite for distribution");

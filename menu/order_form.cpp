@@ -78,15 +78,15 @@ void InformationScreen2() {
 
 void AskQuestions(Session& session) {
   Order& order = session.order;
-  order.ontario = " ";
+  order.ontario.assign(1, ' ');
   while (order.ontario != "Y" && order.ontario != "N") {
     Locate(12, 20);
     order.ontario = Upper(InputLine("Are you a resident of ONTARIO (Y/N)           : "));
   }
   if (order.ontario == "Y") {
-    order.canadian = "Y";
+    order.canadian.assign(1, 'Y');
   } else {
-    order.canadian = " ";
+    order.canadian.assign(1, ' ');
     while (order.canadian != "Y" && order.canadian != "N") {
       Locate(14, 20);
       order.canadian = Upper(InputLine("Are you a Canadian resident? (Y/N)            : "));
@@ -259,7 +259,9 @@ class FormScreen {
         Show(kCardExpiry);
       } else {
         for (int row = 22; row <= 24; ++row) PrintAt(row, 33, std::string(28, ' '));
-        order_.card_holder = order_.card_number = order_.card_expiry = " ";
+        for (std::string* card : {&order_.card_holder, &order_.card_number, &order_.card_expiry}) {
+          card->assign(1, ' ');
+        }
       }
     }
   }

@@ -37,7 +37,7 @@ std::string FormatUsing(float value, std::string_view format) {
   }
   std::string whole = std::to_string(magnitude);
   if (group) {
-    for (size_t i = whole.size(); i > 3; i -= 3) whole.insert(i - 3, ",");
+    for (size_t i = whole.size(); i > 3; i -= 3) whole.insert(i - 3, 1, ',');
   }
   std::string text = (negative ? "-" : "") + whole;
   if (decimals > 0) text += "." + fraction;
