@@ -312,12 +312,12 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   switch (event.type) {
     case SDL_QUIT:
       closed_ = true;
-      closed_at_ = NowMicros();
+      closed_at_ = NowMicros() / 1000 * 1000;
       throw ProgramExit{0};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         closed_ = true;
-        closed_at_ = NowMicros();
+        closed_at_ = NowMicros() / 1000 * 1000;
         throw ProgramExit{0};
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
