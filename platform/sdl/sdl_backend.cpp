@@ -311,14 +311,10 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
 void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      closed_ = true;
-      closed_at_ = NowMicros() / 1000 * 1000;
-      throw ProgramExit{0};
+      EndRun(NowMicros());
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        closed_ = true;
-        closed_at_ = NowMicros() / 1000 * 1000;
-        throw ProgramExit{0};
+        EndRun(NowMicros());
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -348,13 +344,19 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   }
 }
 
+void SdlBackend::EndRun(int64_t at) {
+  closed_ = true;
+  closed_at_ = at / 1000 * 1000;
+  throw ProgramExit{0};
+}
+
 void SdlBackend::CheckClock() {
   const int64_t now = NowMicros();
   if (title_note_until_ >= 0 && now >= title_note_until_) {
     title_note_until_ = -1;
     SDL_SetWindowTitle(window_, title_.c_str());
   }
-  if (limit_ > 0 && now >= limit_) throw ProgramExit{0};
+  if (limit_ > 0 && now >= limit_) EndRun(limit_);
 }
 
 void SdlBackend::Poll(KeySink& keys) {

@@ -58,7 +58,8 @@ class SdlBackend : public Backend {
 
   // The keys the program has taken so far, as a key script that replays them: a
   // {seed T} with the start time, then each key after a {wait S} on the program's
-  // clock; after the window was closed, a last wait and {exit}.
+  // clock; when the window was closed or the time limit ended the run, a last wait
+  // and {exit}.
   std::string RecordedScript();
   // Files that could not be written (shots, the WAV file), for the run's exit status.
   int output_failures() const { return output_failures_; }
@@ -78,6 +79,8 @@ class SdlBackend : public Backend {
   bool WriteShot(const std::string& path);
   void SetTitleNote(const std::string& note);
   void CheckClock();
+  // The window was closed or the time limit passed: the recording ends here too.
+  [[noreturn]] void EndRun(int64_t at);
   Frame CurrentFrame() const;
 
   std::string title_;
@@ -104,7 +107,7 @@ class SdlBackend : public Backend {
   int output_failures_ = 0;
 
   bool record_ = false;
-  bool closed_ = false;
+  bool closed_ = false;  // the backend ended the run
   struct RecordedKey {
     int64_t micros;
     uint16_t code;

@@ -104,6 +104,7 @@ TEST_F(SdlTest, AScriptedKeyWaitsForRoomAndTheTimeLimitEndsTheRun) {
   options.title = "fstest";
   options.script = ParseKeyScript("xyz");
   options.seconds = 0.05;
+  options.record = true;
   SdlBackend backend(std::move(options));
   SinkWithRoom keys(2);
   backend.Poll(keys);
@@ -114,6 +115,10 @@ TEST_F(SdlTest, AScriptedKeyWaitsForRoomAndTheTimeLimitEndsTheRun) {
   keys.keys.clear();
   EXPECT_THROW(backend.WaitUntil(-1, true, keys), ProgramExit);
   EXPECT_GE(backend.NowMicros(), 50000);
+  // A recording of the run stops where the run stopped.
+  const auto replay = ParseKeyScript(backend.RecordedScript());
+  ASSERT_FALSE(replay.empty());
+  EXPECT_EQ(replay.back().kind, KeyScriptItem::Kind::kExit);
 }
 
 }  // namespace
