@@ -1,0 +1,25 @@
+// Dare-Zid, the maze game, and what a test may watch and steer of it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fs::demo {
+
+// The game's own values while it runs.
+struct DareZidState {
+  int score = 0;
+  std::string game_over = "N";
+  std::string play_again = "Y";  // afterwards the key of the end-of-game screen
+  int row_unit = 12;
+  int col_unit = 12;
+  int next_dot = 20;  // after the maze is filled: one past the last dot
+  int frames = 0;     // frames of the current game so far
+};
+
+// Runs at the start of every frame, before the score is shown; an empty hook runs
+// nothing.
+using DareZidFrameHook = std::function<void(DareZidState&)>;
+void SetDareZidFrameHook(DareZidFrameHook hook);
+
+}  // namespace fs::demo

@@ -1,0 +1,25 @@
+// Duvud iv Izive, the duck-and-aliens game, and what a test may watch and steer of it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fs::demo {
+
+// The game's own values while it runs.
+struct DuvudIvIziveState {
+  int level = 0;
+  int score = 0;
+  std::string play_on = "Y";
+  std::string level_over = "N";
+  int next_missile = 40;
+  double fireball_clock = 0;  // Timer at the level's start or at the last fireball check
+  int fireball_wait = 0;      // whole seconds
+  int frames = 0;             // frames of the current level so far
+};
+
+// Runs at the start of every frame, before MOVE; an empty hook runs nothing.
+using DuvudIvIziveFrameHook = std::function<void(DuvudIvIziveState&)>;
+void SetDuvudIvIziveFrameHook(DuvudIvIziveFrameHook hook);
+
+}  // namespace fs::demo
