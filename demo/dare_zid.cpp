@@ -213,8 +213,10 @@ void DareZid() {
 
   while (s.play_again == "Y" || s.play_again == "y") {
     SetUpGame(s);
-    while (s.game_over == "N") {
+    // The hook runs at every test of the loop: before each frame and once at the end.
+    for (;;) {
       if (FrameHook()) FrameHook()(s);
+      if (s.game_over != "N") break;
       ++s.frames;
       PlayFrame(s);
     }

@@ -17,8 +17,8 @@ struct DareZidState {
   int frames = 0;     // frames of the current game so far
 };
 
-// Runs at the start of every frame, before the score is shown; an empty hook runs
-// nothing.
+// Runs at every test of the frame loop: before each frame (before its first step) and
+// once more when the game or level has ended. An empty hook runs nothing.
 using DareZidFrameHook = std::function<void(DareZidState&)>;
 void SetDareZidFrameHook(DareZidFrameHook hook);
 

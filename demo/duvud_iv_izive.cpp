@@ -265,8 +265,10 @@ void DuvudIvIzive() {
   s.play_on = "Y";
   while (s.play_on == "Y") {
     SetUpLevel(s);
-    while (s.level_over == "N") {
+    // The hook runs at every test of the loop: before each frame and once at the end.
+    for (;;) {
       if (FrameHook()) FrameHook()(s);
+      if (s.level_over != "N") break;
       ++s.frames;
       PlayFrame(s);
     }

@@ -18,7 +18,8 @@ struct DuvudIvIziveState {
   int frames = 0;             // frames of the current level so far
 };
 
-// Runs at the start of every frame, before MOVE; an empty hook runs nothing.
+// Runs at every test of the frame loop: before each frame (before its first step) and
+// once more when the game or level has ended. An empty hook runs nothing.
 using DuvudIvIziveFrameHook = std::function<void(DuvudIvIziveState&)>;
 void SetDuvudIvIziveFrameHook(DuvudIvIziveFrameHook hook);
 

@@ -23,7 +23,8 @@ struct ZidizezIdizState {
   int frames = 0;  // frames of the current game so far
 };
 
-// Runs at the start of every frame, before MOVE; an empty hook runs nothing.
+// Runs at every test of the frame loop: before each frame (before its first step) and
+// once more when the game or level has ended. An empty hook runs nothing.
 using ZidizezIdizFrameHook = std::function<void(ZidizezIdizState&)>;
 void SetZidizezIdizFrameHook(ZidizezIdizFrameHook hook);
 
