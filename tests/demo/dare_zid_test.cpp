@@ -1,0 +1,253 @@
+// Dare-Zid as a player meets it: the maze and its dots, steps through the corridors,
+// what each thing eaten is worth, the lunch screen and a whole game eaten up. The frame
+// hook moves things onto Dare-Zid and types the keys a scene asks for.
+#include "demo/dare_zid.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "demo/games.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/screen.h"
+#include "tests/demo/demo_fixture.h"
+
+namespace fs::demo::testing {
+namespace {
+
+using library::ACTIVE;
+using library::CREATE;
+using library::INFO;
+using library::MOTION;
+
+constexpr int kMaxFrames = 2000;
+constexpr int kStartCol = 98;  // Dare-Zid's place in the pocket
+constexpr int kStartRow = 98;
+
+struct Sprite {
+  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
+  std::string edge;
+};
+
+Sprite Info(int sprite_no) {
+  Sprite s;
+  INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
+  return s;
+}
+
+int Active(int first, int last) {
+  int count = 0;
+  ACTIVE(first, last, count);
+  return count;
+}
+
+// Puts sprite `s` (standing still, with its own picture) where Dare-Zid is.
+void OntoDareZid(int s) {
+  const Sprite dare_zid = Info(1);
+  CREATE(s, Info(s).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
+}
+
+// The purple people eaters stop where they are.
+void StopEaters() {
+  for (int s = 2; s <= 5; ++s) MOTION(s, 0, -1, -1);
+}
+
+class DareZidTest : public DemoTest {
+ protected:
+  void TearDown() override {
+    SetDareZidFrameHook(nullptr);
+    DemoTest::TearDown();
+  }
+
+  // Plays from the title screen (a key is typed for it) until the game returns; `scene`
+  // runs at every test of the frame loop.
+  RunEnd Play(const std::function<void(DareZidState&)>& scene) {
+    Type(" ");
+    SetDareZidFrameHook([scene](DareZidState& s) {
+      if (s.frames > kMaxFrames) {
+        ADD_FAILURE() << "the game did not end";
+        throw platform::ProgramExit{3};
+      }
+      scene(s);
+    });
+    return Run(DareZid);
+  }
+
+  // In the next frame an eater catches Dare-Zid; MOVE reads the "x", the lunch screen
+  // `answer`.
+  void LunchAndAnswer(const std::string& answer) {
+    OntoDareZid(3);
+    Type("x" + answer);
+  }
+};
+
+TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
+  int next_dot = 0, dots = 0, past = -1, unused = -1, on_walls = -1;
+  Sprite first, last;
+  const RunEnd end = Play([&](DareZidState& s) {
+    if (s.game_over == "Y" || s.frames != 0) return;
+    next_dot = s.next_dot;
+    dots = Active(20, 86);
+    past = Active(87, 90);
+    unused = Active(16, 19);
+    first = Info(20);
+    last = Info(86);
+    on_walls = 0;
+    for (int d = 20; d <= 86; ++d) {
+      const Sprite dot = Info(d);
+      if (dot.char_no != 5 || platform::GetPixel(dot.col, dot.row) != 0) ++on_walls;
+    }
+    LunchAndAnswer("n");
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(next_dot, 87);
+  EXPECT_EQ(dots, 67);
+  EXPECT_EQ(past, 0);
+  EXPECT_EQ(unused, 0);
+  EXPECT_EQ(on_walls, 0);
+  EXPECT_EQ(first.col, 2);  // the top-left corner cell
+  EXPECT_EQ(first.row, 2);
+  EXPECT_EQ(last.col, 194);  // the bottom corridor below bars 22 and 23: cell row 15
+  EXPECT_EQ(last.row, 182);
+}
+
+TEST_F(DareZidTest, AStepIntoAWallIsTakenBackAndOneIntoACorridorMoves12Pixels) {
+  struct Case {
+    const char* name;
+    uint16_t key;
+    int col, row;  // where Dare-Zid is after the step
+  };
+  // The pocket Dare-Zid starts in is open downwards only.
+  const Case cases[] = {
+      {"up", kUp, kStartCol, kStartRow},
+      {"left", kLeft, kStartCol, kStartRow},
+      {"right", kRight, kStartCol, kStartRow},
+      {"down", kDown, kStartCol, kStartRow + 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite before, after;
+    const RunEnd end = Play([&](DareZidState& s) {
+      if (s.game_over == "Y") return;
+      if (s.frames == 0) {
+        before = Info(1);
+        Press(c.key);
+      } else if (s.frames == 1) {
+        after = Info(1);
+        LunchAndAnswer("n");
+      }
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(before.col, kStartCol);
+    EXPECT_EQ(before.row, kStartRow);
+    EXPECT_EQ(after.col, c.col);
+    EXPECT_EQ(after.row, c.row);
+    EXPECT_EQ(after.char_no, 1);
+  }
+}
+
+TEST_F(DareZidTest, CupsScore100GhostiesScore200AndDots10OnePerGroupAFrame) {
+  struct Case {
+    const char* name;
+    int first, second;  // sprites put onto Dare-Zid; second 0 for none
+    int points;
+    int left;  // of the two, how many are still there afterwards
+  };
+  const Case cases[] = {
+      {"cup", 6, 0, 100, 0},
+      {"ghostie", 12, 0, 200, 0},
+      {"dot", 21, 0, 10, 0},
+      {"two dots", 21, 22, 10, 1},
+      {"a cup and a ghostie", 7, 13, 300, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int base = -1, gained = -1, left = -1;
+    const RunEnd end = Play([&](DareZidState& s) {
+      if (s.game_over == "Y") return;
+      if (s.frames == 1) {  // the dot under Dare-Zid's start went in frame 1
+        EXPECT_EQ(s.score, 10);
+        base = s.score;
+        StopEaters();
+        OntoDareZid(c.first);
+        if (c.second != 0) OntoDareZid(c.second);
+      } else if (s.frames == 2) {
+        gained = s.score - base;
+        left = Active(c.first, 0) + (c.second != 0 ? Active(c.second, 0) : 0);
+        LunchAndAnswer("n");
+      }
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(gained, c.points);
+    EXPECT_EQ(left, c.left);
+  }
+}
+
+TEST_F(DareZidTest, AnEaterMakesLunchOfDareZidAndYStartsAFreshGame) {
+  int games = 0;
+  int score_again = -1, dots_again = -1;
+  const RunEnd end = Play([&](DareZidState& s) {
+    if (s.game_over == "Y") return;
+    if (s.frames == 0) {
+      ++games;
+      if (games == 2) {
+        score_again = s.score;
+        dots_again = Active(20, 86);
+      }
+    } else if (s.frames == 1) {
+      // Not in frame 1: eating the dot under the start erases it from over the text.
+      LunchAndAnswer(games == 1 ? "y" : "n");
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(games, 2);
+  EXPECT_EQ(score_again, 0);
+  EXPECT_EQ(dots_again, 67);
+  EXPECT_NE(end.screen.find("   Sorry, you're lunch!"), std::string::npos) << end.screen;
+  EXPECT_NE(end.screen.find("   Play again?  Y/N"), std::string::npos) << end.screen;
+}
+
+// Eats everything, one thing a frame; with `eater_at_the_end` an eater reaches Dare-Zid
+// in the frame the last thing is eaten.
+class DareZidEatAllTest : public DareZidTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DareZidEatAllTest, EatingEverythingScores2270AndShowsWellDone) {
+  const bool eater_at_the_end = GetParam();
+  int final_score = -1;
+  const RunEnd end = Play([&](DareZidState& s) {
+    if (s.game_over == "Y") {
+      final_score = s.score;
+      return;
+    }
+    if (s.frames == 0) StopEaters();
+    const int left = Active(6, 86);
+    for (int item = 6; item <= 86; ++item) {
+      if (Active(item, 0) == 1) {
+        OntoDareZid(item);
+        break;
+      }
+    }
+    if (left == 1) {
+      if (eater_at_the_end) {
+        // The lunch screen takes the "y", the well-done screen that follows the "n".
+        LunchAndAnswer("yn");
+      } else {
+        Type("xn");
+      }
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(final_score, 2270);
+  EXPECT_NE(end.screen.find("   WELL DONE!  You got them all!"), std::string::npos) << end.screen;
+  EXPECT_NE(end.screen.find("   Play again?  Y/N"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DareZidEatAllTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "WithAnEaterInTheLastFrame" : "Alone";
+                         });
+
+}  // namespace
+}  // namespace fs::demo::testing

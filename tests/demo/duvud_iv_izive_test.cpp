@@ -1,0 +1,320 @@
+// Duvud iv Izive as a player meets it: the duck and its missiles, hits, the fireball
+// and the end screens. The frame hook parks the aliens where a scene needs them and
+// types the keys the scene asks for.
+#include "demo/duvud_iv_izive.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "demo/games.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/timer.h"
+#include "tests/demo/demo_fixture.h"
+
+namespace fs::demo::testing {
+namespace {
+
+using library::ACTIVE;
+using library::CREATE;
+using library::DELETE;
+using library::INFO;
+
+constexpr int kMaxFrames = 3000;
+
+struct Sprite {
+  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
+  std::string edge;
+};
+
+Sprite Info(int sprite_no) {
+  Sprite s;
+  INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
+  return s;
+}
+
+int Active(int first, int last) {
+  int count = 0;
+  ACTIVE(first, last, count);
+  return count;
+}
+
+// The ten aliens stand still in a column at the right edge, far from the duck.
+void ParkAliens() {
+  for (int i = 0; i <= 9; ++i) CREATE(10 + i, 2, 280, 2 + 18 * i, 0, 5, 0, "W", "W", "");
+}
+
+class DuvudIvIziveTest : public DemoTest {
+ protected:
+  void TearDown() override {
+    SetDuvudIvIziveFrameHook(nullptr);
+    DemoTest::TearDown();
+  }
+
+  // Plays from the title screen (a key is typed for it) until the game returns; `scene`
+  // runs at every test of the frame loop of every level.
+  RunEnd Play(const std::function<void(DuvudIvIziveState&)>& scene) {
+    Type(" ");
+    SetDuvudIvIziveFrameHook([scene](DuvudIvIziveState& s) {
+      if (s.frames > kMaxFrames) {
+        ADD_FAILURE() << "the level did not end";
+        throw platform::ProgramExit{3};
+      }
+      scene(s);
+    });
+    return Run(DuvudIvIzive);
+  }
+
+  // In the next frame an alien rams the duck (no missile is about to take it first);
+  // MOVE reads the "x", the loss screen `answer`.
+  void RamAndAnswer(const std::string& answer) {
+    DELETE(40, 44);
+    const Sprite duck = Info(1);
+    CREATE(10, 2, duck.col + 2, duck.row, 0, 5, 0, "W", "W", "");
+    Type("x" + answer);
+  }
+};
+
+TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
+  struct Case {
+    const char* name;
+    uint16_t key;  // 0: no arrow pressed
+    int duck_char;
+    int missile_direction;
+    int missile_char;
+  };
+  const Case cases[] = {
+      {"before any arrow", 0, 8, 90, 7},  // the right arrow was bound last
+      {"up", kUp, 8, 0, 3},
+      {"down", kDown, 9, 180, 5},
+      {"left", kLeft, 10, 270, 6},
+      {"right", kRight, 11, 90, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sprite duck, missile;
+    int missiles = -1;
+    const RunEnd end = Play([&](DuvudIvIziveState& s) {
+      if (s.level_over == "Y") return;
+      if (s.frames == 0) {
+        ParkAliens();
+        if (c.key != 0) Press(c.key);
+      } else if (s.frames == 1) {
+        Type(" ");
+      } else if (s.frames == 2) {
+        duck = Info(1);
+        missile = Info(40);
+        missiles = Active(40, 44);
+        RamAndAnswer("n");
+      }
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(duck.char_no, c.duck_char);
+    EXPECT_EQ(missiles, 1);
+    EXPECT_EQ(missile.col, duck.col);  // fired from the duck, not yet moved
+    EXPECT_EQ(missile.row, duck.row);
+    EXPECT_EQ(missile.direction, c.missile_direction);
+    EXPECT_EQ(missile.char_no, c.missile_char);
+    EXPECT_EQ(missile.speed, 40);
+  }
+}
+
+TEST_F(DuvudIvIziveTest, AMissileThatHitsAnAlienRemovesBothAndScores10) {
+  int score = -1;
+  int alien = -1, missile = -1, others = -1;
+  std::string status;
+  const RunEnd end = Play([&](DuvudIvIziveState& s) {
+    if (s.level_over == "Y") return;
+    if (s.frames == 0) {
+      ParkAliens();
+      // 15 columns right of the duck: out of reach of the missile as it is fired, within
+      // reach after its first step of 9.
+      CREATE(10, 2, 175, 100, 0, 5, 0, "W", "W", "");
+      Type(" ");
+    } else if (s.frames == 1) {
+      EXPECT_EQ(s.score, 0);
+      EXPECT_EQ(Active(10, 0), 1);
+    } else if (s.frames == 2) {
+      score = s.score;
+      alien = Active(10, 0);
+      missile = Active(40, 0);
+      others = Active(11, 19);
+    } else if (s.frames == 3) {
+      status = ScreenRow(1).substr(0, 17);
+      RamAndAnswer("n");
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(score, 10);
+  EXPECT_EQ(alien, 0);
+  EXPECT_EQ(missile, 0);
+  EXPECT_EQ(others, 9);
+  EXPECT_EQ(status, "Level 1 SCORE 10 ");
+}
+
+TEST_F(DuvudIvIziveTest, TheFirstFireballOfALevelComesAfter8MinusLevelSeconds) {
+  for (int target : {1, 3}) {
+    SCOPED_TRACE(target);
+    double start = -1, before = -1, seen = -1;
+    int wait_after = -1;
+    const RunEnd end = Play([&](DuvudIvIziveState& s) {
+      if (s.level_over == "Y") return;
+      if (s.level < target) {
+        if (s.frames == 0) {  // clear the level at once and go on to the next
+          DELETE(10, 19);
+          Type("xy");
+        }
+        return;
+      }
+      const double now = platform::Timer();
+      if (s.frames == 0) {
+        ParkAliens();
+        start = s.fireball_clock;
+        EXPECT_NEAR(start, now, 0.05);
+        EXPECT_EQ(s.fireball_wait, 8 - target);
+      }
+      if (seen < 0 && Active(4, 0) == 1) {
+        seen = now;
+        wait_after = s.fireball_wait;
+        DELETE(4, 0);
+        RamAndAnswer("n");
+      }
+      if (seen < 0) before = now;
+    });
+    EXPECT_TRUE(end.returned);
+    ASSERT_GE(seen, 0);
+    EXPECT_LT(before - start, 8 - target) << "no fireball while the first wait runs";
+    EXPECT_GE(seen - start, 8 - target);
+    EXPECT_LT(seen - start, 8 - target + 0.1) << "the fireball comes when the wait is over";
+    // Then a real wait that shrinks with the level: 1 to 7 - level seconds.
+    EXPECT_GE(wait_after, 1);
+    EXPECT_LE(wait_after, 7 - target);
+  }
+}
+
+TEST_F(DuvudIvIziveTest, TheFireballIsAimedAtTheDuckFromAnAlien) {
+  Sprite fireball;
+  Sprite shooter;
+  const RunEnd end = Play([&](DuvudIvIziveState& s) {
+    if (s.level_over == "Y") return;
+    if (s.frames == 0) {
+      ParkAliens();
+      DELETE(11, 19);  // alien 10 alone, straight above the duck
+      CREATE(10, 2, 160, 20, 0, 5, 0, "W", "W", "");
+      s.fireball_wait = 0;
+    } else if (s.frames == 1) {
+      fireball = Info(4);
+      shooter = Info(10);
+      DELETE(4, 0);
+      RamAndAnswer("n");
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(fireball.col, shooter.col);
+  EXPECT_EQ(fireball.row, shooter.row);
+  EXPECT_EQ(fireball.direction, 180);
+  EXPECT_EQ(fireball.char_no, 4);
+  EXPECT_EQ(fireball.speed, 36);  // level 1: 1 / 2 + 36 rounds to the even 36
+}
+
+TEST_F(DuvudIvIziveTest, ARammedDuckShowsTheSquishedScreenAndYStartsAgainFromLevel1) {
+  int levels_started = 0;
+  int level_again = -1, score_again = -1;
+  const RunEnd end = Play([&](DuvudIvIziveState& s) {
+    if (s.level_over == "Y") return;
+    if (s.frames == 0) ++levels_started;
+    if (levels_started == 1) {
+      if (s.frames == 0) {  // level 1 cleared, with one alien shot on the way
+        ParkAliens();
+        CREATE(10, 2, 175, 100, 0, 5, 0, "W", "W", "");
+        Type(" ");
+      } else if (s.frames == 2) {
+        EXPECT_EQ(s.score, 10);
+        DELETE(10, 19);
+        Type("xy");
+      }
+    } else if (levels_started == 2 && s.frames == 0) {
+      EXPECT_EQ(s.level, 2);
+      EXPECT_EQ(s.score, 10);  // clearing a level keeps the score
+      ParkAliens();
+      RamAndAnswer("y");
+    } else if (levels_started == 3 && s.frames == 0) {
+      level_again = s.level;
+      score_again = s.score;
+      ParkAliens();
+      RamAndAnswer("n");
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(levels_started, 3);
+  EXPECT_EQ(level_again, 1);
+  EXPECT_EQ(score_again, 0);
+  EXPECT_NE(end.screen.find("    You got squished!"), std::string::npos) << end.screen;
+  EXPECT_NE(end.screen.find("    Play again? (Y/N)"), std::string::npos);
+}
+
+TEST_F(DuvudIvIziveTest, AFireballOnTheDuckShowsTheFrizzedScreen) {
+  const RunEnd end = Play([&](DuvudIvIziveState& s) {
+    if (s.level_over == "Y") return;
+    if (s.frames == 0) {
+      ParkAliens();
+      CREATE(4, 4, 160, 100, 0, 14, 0, "D", "D", "");
+      Type("xn");
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_NE(end.screen.find("   You just got frizzed!"), std::string::npos) << end.screen;
+  EXPECT_NE(end.screen.find("   Play again? (Y/N)"), std::string::npos);
+}
+
+TEST_F(DuvudIvIziveTest, RammedAndFrizzedInOneFrameShowsBothAndTheLastAnswerDecides) {
+  struct Case {
+    const char* keys;  // for MOVE, the squished screen, the frizzed screen
+    int levels;        // levels started before the game returns
+  };
+  for (const Case& c : {Case{"xyn", 1}, Case{"xny", 2}}) {
+    SCOPED_TRACE(c.keys);
+    int levels = 0;
+    const RunEnd end = Play([&](DuvudIvIziveState& s) {
+      if (s.level_over == "Y" || s.frames != 0) return;
+      ++levels;
+      ParkAliens();
+      if (levels == 1) {
+        CREATE(4, 4, 160, 100, 0, 14, 0, "D", "D", "");
+        CREATE(10, 2, 162, 100, 0, 5, 0, "W", "W", "");
+        Type(c.keys);
+      } else {
+        RamAndAnswer("n");
+      }
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(levels, c.levels);
+    if (c.levels == 1) {
+      // The frizzed screen came second and is printed over the squished one.
+      EXPECT_NE(end.screen.find("   You just got frizzed!"), std::string::npos) << end.screen;
+    }
+  }
+}
+
+TEST_F(DuvudIvIziveTest, SixLevelsKeepTheScoreAndTheLastOneTakesOnlyM) {
+  int levels = 0;
+  int last_level = 0;
+  const RunEnd end = Play([&](DuvudIvIziveState& s) {
+    if (s.level_over == "Y" || s.frames != 0) return;
+    ++levels;
+    last_level = s.level;
+    EXPECT_EQ(s.level, levels);
+    DELETE(10, 19);
+    // After level 6 the "y" is not taken: only M leads back to the menu.
+    Type(s.level < 6 ? "xy" : "xym");
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(levels, 6);
+  EXPECT_EQ(last_level, 6);
+  EXPECT_FALSE(KeyWaiting());
+}
+
+}  // namespace
+}  // namespace fs::demo::testing

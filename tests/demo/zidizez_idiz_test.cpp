@@ -1,0 +1,237 @@
+// Zidizez Idiz as a player meets it: the pace, the bat, the blocks and the score. The
+// frame hook puts the ball where a scene needs it and types the end screen's answer.
+#include "demo/zidizez_idiz.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "demo/games.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "tests/demo/demo_fixture.h"
+
+namespace fs::demo::testing {
+namespace {
+
+using library::ACTIVE;
+using library::CREATE;
+using library::DELETE;
+using library::INFO;
+
+constexpr int kMaxFrames = 2000;
+
+struct Sprite {
+  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
+  std::string edge;
+};
+
+Sprite Info(int sprite_no) {
+  Sprite s;
+  INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
+  return s;
+}
+
+int Active(int first, int last) {
+  int count = 0;
+  ACTIVE(first, last, count);
+  return count;
+}
+
+class ZidizezIdizTest : public DemoTest {
+ protected:
+  void TearDown() override {
+    SetZidizezIdizFrameHook(nullptr);
+    DemoTest::TearDown();
+  }
+
+  // Plays from the title screen (a key is typed for it) until the game returns; `scene`
+  // runs at every test of the frame loop.
+  RunEnd Play(const std::function<void(ZidizezIdizState&)>& scene) {
+    Type(" ");
+    SetZidizezIdizFrameHook([scene](ZidizezIdizState& s) {
+      if (s.frames > kMaxFrames) {
+        ADD_FAILURE() << "the game did not end";
+        throw platform::ProgramExit{3};
+      }
+      scene(s);
+    });
+    return Run(ZidizezIdiz);
+  }
+
+  // The next frame loses the ball: it reaches the bottom far left of the bat. MOVE
+  // reads the "x" and the end screen the "n".
+  void MissAndLeave() {
+    CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
+    Type("xn");
+  }
+
+  // The next frame removes the last block: every other block goes, and the ball stands
+  // below the last one (sprite 54, worth 1, at column 228, row 26).
+  void WinAndLeave() {
+    DELETE(10, 53);
+    CREATE(1, 1, 228, 30, 0, 5, 0, "B", "B", "");
+    Type("xn");
+  }
+};
+
+TEST_F(ZidizezIdizTest, RunsAtAFifthOfTheSlowdownFactorAndRestoresItAfterAWin) {
+  struct Case {
+    int16_t factor;
+    int16_t in_game;
+  };
+  const Case cases[] = {{0, 0}, {2, 0}, {3, 1}, {7, 1}, {8, 2}, {12, 2}, {13, 3}, {62, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.factor);
+    library::SlowdownFactor = c.factor;
+    int seen = -1;
+    int final_score = -1;
+    const RunEnd end = Play([&](ZidizezIdizState& s) {
+      if (s.frames == 0) {
+        seen = library::SlowdownFactor;
+        EXPECT_EQ(s.saved_slowdown, c.factor);
+        WinAndLeave();
+      }
+      if (s.game_over == "Y") final_score = s.score;
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(seen, c.in_game);
+    EXPECT_EQ(library::SlowdownFactor, c.factor);
+    EXPECT_EQ(final_score, 1);
+    EXPECT_NE(end.screen.find("   Well done! You hit them all."), std::string::npos) << end.screen;
+    EXPECT_NE(end.screen.find("   Play again?  Y/N"), std::string::npos);
+  }
+}
+
+TEST_F(ZidizezIdizTest, TheSlowdownFactorComesBackWhenTheProgramEndsInTheGame) {
+  library::SlowdownFactor = 40;
+  const RunEnd end = Play([&](ZidizezIdizState& s) {
+    if (s.frames == 0) {
+      EXPECT_EQ(library::SlowdownFactor, 8);
+      CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
+      Type("x");  // no answer for the end screen: the keys run out there
+    }
+  });
+  EXPECT_FALSE(end.returned);
+  EXPECT_EQ(library::SlowdownFactor, 40);
+}
+
+TEST_F(ZidizezIdizTest, TheBatReturnsTheBallWithinItsReachAndMissesItBeyond) {
+  struct Case {
+    const char* name;
+    int ball_right_of_bat;  // ball column minus bat column
+    int offset;             // as the game adjusts it
+    bool returned;
+    int lowest, highest;  // the direction the ball leaves at
+  };
+  const Case cases[] = {
+      {"9 right", 9, 9, true, 54, 60},     {"centre", 0, 0, true, 0, 6},
+      {"9 left", -9, -10, true, 300, 306}, {"10 right", 10, 10, false, 0, 0},
+      {"10 left", -10, -11, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int bat_col = 0;
+    int offset = 0;
+    std::string over_after_bounce;
+    Sprite ball;
+    const RunEnd end = Play([&](ZidizezIdizState& s) {
+      if (s.frames == 0) {
+        bat_col = Info(2).col;
+        // Falling straight down, it reaches the bottom limit in the next MOVE.
+        CREATE(1, 1, bat_col + c.ball_right_of_bat, 184, 40, 5, 180, "B", "B", "");
+        if (!c.returned) Type("xn");
+      } else if (s.frames == 1) {
+        offset = s.offset;
+        over_after_bounce = s.game_over;
+        ball = Info(1);
+        if (s.game_over == "N") MissAndLeave();
+      }
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(bat_col, 150);
+    EXPECT_EQ(offset, c.offset);
+    if (c.returned) {
+      EXPECT_EQ(over_after_bounce, "N");
+      EXPECT_EQ(ball.col, bat_col + c.ball_right_of_bat);
+      EXPECT_EQ(ball.row, 182);  // lifted off the bottom
+      EXPECT_EQ(ball.speed, 38);
+      EXPECT_GE(ball.direction, c.lowest);
+      EXPECT_LE(ball.direction, c.highest);
+    } else {
+      EXPECT_EQ(over_after_bounce, "Y");
+      EXPECT_NE(end.screen.find("   Sorry, you missed."), std::string::npos) << end.screen;
+    }
+  }
+}
+
+TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThen) {
+  struct Case {
+    int block;
+    int ball_col, ball_row, ball_direction;
+    int points;
+    int bounce;  // the direction the ball is sent off at
+  };
+  const Case cases[] = {
+      {10, 4, 2, 0, 3, 180},     // top row, ball going straight up
+      {25, 4, 16, 300, 2, 240},  // middle row, going up and left
+      {40, 4, 30, 150, 1, 30},   // bottom row, ball coming down: reflected
+      {41, 20, 30, 200, 1, 340},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    std::string score_row_before, score_row_after, label_row;
+    int score = -1;
+    int blocks_left = -1;
+    Sprite ball;
+    const RunEnd end = Play([&](ZidizezIdizState& s) {
+      if (s.frames == 0) {
+        label_row = ScreenRow(5).substr(34);
+        score_row_before = ScreenRow(6).substr(34);
+        CREATE(1, 1, c.ball_col, c.ball_row, 0, 5, c.ball_direction, "B", "B", "");
+      } else if (s.frames == 1) {
+        score = s.score;
+        blocks_left = Active(10, 54);
+        EXPECT_EQ(Active(c.block, 0), 0);
+        score_row_after = ScreenRow(6).substr(34);
+        ball = Info(1);
+        MissAndLeave();
+      }
+    });
+    EXPECT_TRUE(end.returned);
+    EXPECT_EQ(label_row, "Score ");
+    EXPECT_EQ(score_row_before, "      ");
+    EXPECT_EQ(score, c.points);
+    EXPECT_EQ(blocks_left, 44);
+    EXPECT_EQ(score_row_after, " " + std::to_string(c.points) + "    ");
+    EXPECT_EQ(ball.col, c.ball_col);
+    EXPECT_EQ(ball.row, c.ball_row);
+    EXPECT_EQ(ball.speed, 38);
+    EXPECT_EQ(ball.direction, c.bounce);
+  }
+}
+
+TEST_F(ZidizezIdizTest, BlocksAreOnlyTestedWhileTheBallIsAboveRow38) {
+  int score = -1;
+  int blocks = -1;
+  const RunEnd end = Play([&](ZidizezIdizState& s) {
+    if (s.frames == 0) {
+      // A block two rows above the ball is within range, but at row 38 the ball is no
+      // longer tested against the blocks.
+      DELETE(10, 54);
+      CREATE(40, 3, 4, 36, 0, 0, 0, "", "", "");
+      CREATE(1, 1, 4, 38, 0, 5, 0, "B", "B", "");
+    } else if (s.frames == 1) {
+      score = s.score;
+      blocks = Active(40, 0);
+      MissAndLeave();
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(blocks, 1);
+}
+
+}  // namespace
+}  // namespace fs::demo::testing
