@@ -1,0 +1,14 @@
+// Runs a game written with the kit: the options every kit program takes (--headless,
+// --keys, --shot, ...), the library start-up, and the error handler that shows a bad
+// call's message and the line of the game that made it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fs::demo {
+
+// Returns the program's exit status: 0 when the game returns, 1 after a run-time error.
+int RunGame(int argc, char** argv, const std::string& name, const std::function<void()>& game);
+
+}  // namespace fs::demo

@@ -1,0 +1,78 @@
+// A student's game run through RunGame: a bad call shows its message and the game's own
+// line, the game goes on after C, and a run-time error ends the program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "demo/run_game.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+#include "tests/demo/screen_text.h"
+
+namespace fs::demo {
+namespace {
+
+int RunMyGame(const std::function<void()>& game, const std::string& keys) {
+  std::vector<std::string> args = {"mygame", "--headless", "--keys", keys};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  const int status = RunGame(static_cast<int>(args.size()), argv.data(), "mygame", game);
+  library::InstallErrorHandler(nullptr);
+  return status;
+}
+
+TEST(RunGameTest, ABadCallShowsItsMessageAndTheLineOfTheGameThatMadeIt) {
+  std::string screen;
+  int line = 0;
+  const int status = RunMyGame(
+      [&] {
+        library::ScreenMode = 1;
+        try {
+          line = __LINE__ + 1;
+          library::CREATE(91, 1, 0, 0, 0, 0, 0, "S", "S", "");
+        } catch (const platform::ProgramExit&) {
+          screen = testing::ScreenText();  // the error screen, waiting for C
+          throw;
+        }
+      },
+      "");
+  EXPECT_EQ(status, 0);  // the keys ran out while the message waited for C
+  EXPECT_NE(screen.find("CALL CREATE: Sprite.no is less than 0 or greater than  90"),
+            std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Press C to continue"), std::string::npos);
+  EXPECT_NE(screen.find("Called from run_game_test.cpp line " + std::to_string(line)),
+            std::string::npos)
+      << screen;
+}
+
+TEST(RunGameTest, TheGameGoesOnAfterCAndEndsNormally) {
+  bool went_on = false;
+  const int status = RunMyGame(
+      [&] {
+        library::ScreenMode = 1;
+        library::DELETE(3, 2);  // Sprite.no2 below Sprite.no1
+        went_on = true;
+      },
+      "xc");  // x is ignored, c continues
+  EXPECT_TRUE(went_on);
+  EXPECT_EQ(status, 0);
+}
+
+TEST(RunGameTest, ARunTimeErrorInTheGamesOwnStatementsEndsTheProgramAfterC) {
+  bool went_on = false;
+  const int status = RunMyGame(
+      [&] {
+        platform::Locate(0, 1);
+        went_on = true;
+      },
+      "c");
+  EXPECT_FALSE(went_on);
+  EXPECT_EQ(status, 1);
+}
+
+}  // namespace
+}  // namespace fs::demo
