@@ -18,10 +18,10 @@
 #include "library/shared_state.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "tests/demo/screen_text.h"
-#include "tests/platform/test_backend.h"
 
 namespace fs::demo::testing {
 
@@ -70,7 +70,7 @@ class DemoTest : public ::testing::Test {
     return end;
   }
 
-  platform::testing::TestBackend backend_;
+  platform::HeadlessBackend backend_;
   platform::Machine machine_{backend_};
 };
 

@@ -1,0 +1,389 @@
+// Alien Invaders played headless: keys typed between frames, conditions that
+// keys reach too slowly set up through the library's routines, results read off
+// the screen and from the library's own state.
+#include "demo/alien_invaders.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "demo/games.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/errors.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "tests/demo/demo_fixture.h"
+#include "tests/demo/screen_text.h"
+
+namespace fs::demo::testing {
+namespace {
+
+using State = AlienInvadersState;
+
+constexpr int kStopped = 77;          // the test ended the game from the frame hook
+constexpr int kRunaway = 99;          // the game ran far longer than any test needs
+constexpr int kBottomLeftAlien = 34;  // bottom row, column 150
+
+int Active(int first, int last) {
+  int16_t count = 0;
+  library::ACTIVE(first, last, count);
+  return count;
+}
+
+struct SpriteInfo {
+  int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+  std::string edge;
+};
+
+SpriteInfo Info(int sprite) {
+  SpriteInfo i;
+  library::INFO(sprite, i.col, i.row, i.speed, i.direction, i.char_no, i.edge, i.pixelspermove);
+  return i;
+}
+
+[[noreturn]] void Stop() { throw platform::ProgramExit{kStopped}; }
+
+// Puts the bomb on the cannon: the frame's cannon-hit test finds it.
+void BombOnCannon() { library::CREATE(4, 4, 160, 174, 0, 5, 0, "D", "D", ""); }
+// An alien at the landing row.
+void AlienLands(int sprite) { library::CREATE(sprite, 2, 30, 180, 0, 5, 180, "W", "W", ""); }
+
+class AlienInvadersTest : public DemoTest {
+ protected:
+  void TearDown() override {
+    SetAlienInvadersFrameHook(nullptr);
+    DemoTest::TearDown();
+  }
+
+  // Plays the game from its title screen (passed with a key). `step` runs right
+  // after MOVE in every frame with the frame number, counted from 1 over the
+  // whole run. The bomb is taken away first in each frame unless `bombs` is
+  // set, so that the cannon is hit only where a test puts the bomb on it.
+  RunEnd Play(const std::function<void(State&, int)>& step, bool bombs = false) {
+    int frame = 0;
+    SetAlienInvadersFrameHook([&, bombs](State& game) {
+      ++frame;
+      if (frame > 20000) throw platform::ProgramExit{kRunaway};
+      if (!bombs) library::DELETE(4, 0);
+      step(game, frame);
+    });
+    Type(" ");
+    return Run(AlienInvaders);
+  }
+};
+
+TEST_F(AlienInvadersTest, TitleScreenWaitsFor640x480KeyThenLevelOneStarts) {
+  const RunEnd title = Run(AlienInvaders);  // no key: the run ends at the title screen
+  EXPECT_EQ(title.width, 640);
+  EXPECT_EQ(ScreenRowTrimmed(2), "                        ALIEN INVADERS   Demo Game");
+  EXPECT_EQ(ScreenRowTrimmed(13), "                      PLEASE SAVE THE WORLD !!");
+
+  State seen;
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame < 2) return;
+    seen = game;
+    EXPECT_EQ(platform::ScreenWidth(), 320);
+    EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
+    EXPECT_EQ(Active(10, 39), 30);
+    EXPECT_EQ(Info(10).speed, 9);
+    EXPECT_EQ(Info(39).col, 300);
+    EXPECT_EQ(Info(39).row, 50);
+    EXPECT_EQ(Info(1).col, 160);
+    EXPECT_EQ(Info(1).row, 174);
+    Stop();
+  });
+  EXPECT_EQ(end.status, kStopped);
+  EXPECT_EQ(seen.level, 1);
+  EXPECT_EQ(seen.missiles_left, 150);
+}
+
+TEST_F(AlienInvadersTest, SpaceFiresAMissileFromTheCannonAndCountsItOff) {
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame == 1) Type(" ");  // read by the next frame's MOVE
+    if (frame == 3) {
+      EXPECT_EQ(game.missiles_left, 149);
+      EXPECT_EQ(game.next_missile, 41);
+      EXPECT_EQ(Active(40, 40), 1);
+      EXPECT_EQ(Info(40).char_no, 3);
+      EXPECT_EQ(Info(40).col, 160);
+    }
+    if (frame == 4) {
+      // The status line of a frame is written before its shot.
+      EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 149");
+      Stop();
+    }
+  });
+  EXPECT_EQ(end.status, kStopped);
+}
+
+TEST_F(AlienInvadersTest, WithNoMissilesLeftTheSpaceBarFiresNothing) {
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame == 1) {
+      game.missiles_left = 0;
+      Type(" ");
+    }
+    if (frame == 3) {
+      EXPECT_EQ(Active(40, 44), 0);
+      EXPECT_EQ(game.missiles_left, 0);
+      EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 0");
+      Stop();
+    }
+  });
+  EXPECT_EQ(end.status, kStopped);
+}
+
+TEST_F(AlienInvadersTest, FirstHitScoresTenAndChangesTheAlienSecondRemovesItWithoutPoints) {
+  int first_hit = 0;
+  int second_shot = 0;
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame <= 2) Press(kLeft);  // two steps of 5 pixels: under the alien at column 150
+    if (frame == 3) {
+      EXPECT_EQ(Info(1).col, 150);
+      Type(" ");
+    }
+    if (first_hit == 0 && game.score == 10) {
+      first_hit = frame;
+      const SpriteInfo alien = Info(kBottomLeftAlien);
+      EXPECT_EQ(alien.char_no, 5);
+      EXPECT_EQ(alien.speed, 18);
+      EXPECT_GE(alien.direction, 120);
+      EXPECT_LE(alien.direction, 240);
+      EXPECT_EQ(Active(40, 44), 0);  // the missile is gone
+      EXPECT_EQ(game.missiles_left, 149);
+      // Hold the hit alien where it was hit so that the second missile meets
+      // it.
+      library::MOVEBACK(kBottomLeftAlien);
+      library::MOTION(kBottomLeftAlien, 0, -1, -1);
+      Type(" ");
+      second_shot = frame;
+    }
+    if (second_shot > 0 && frame == second_shot + 3) {
+      EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 10 Missiles left 148");
+    }
+    if (second_shot > 0 && Active(kBottomLeftAlien, kBottomLeftAlien) == 0) {
+      EXPECT_EQ(game.score, 10);
+      EXPECT_EQ(Active(40, 44), 0);
+      EXPECT_EQ(Active(10, 39), 29);
+      Stop();
+    }
+    if (frame > 200) Stop();
+  });
+  EXPECT_EQ(end.status, kStopped);
+  EXPECT_GT(first_hit, 0);
+  EXPECT_EQ(Active(kBottomLeftAlien, kBottomLeftAlien), 0);
+}
+
+// What the end screens show, and what their answers do.
+enum class Ending { kLanded, kCannonHit, kCleared };
+
+void Arrange(Ending ending) {
+  switch (ending) {
+    case Ending::kLanded:
+      AlienLands(10);
+      break;
+    case Ending::kCannonHit:
+      BombOnCannon();
+      break;
+    case Ending::kCleared:
+      library::DELETE(10, 39);
+      break;
+  }
+}
+
+struct ScreenCase {
+  Ending ending;
+  int width;
+  int row;
+  const char* first;
+  const char* second;  // two text rows further down
+};
+
+class AlienInvadersEndScreenTest : public AlienInvadersTest,
+                                   public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(AlienInvadersEndScreenTest, AppearsOnItsConditionAndWaits) {
+  const ScreenCase c = GetParam();
+  const RunEnd end = Play([&](State&, int frame) {
+    if (frame == 5) Arrange(c.ending);
+  });
+  EXPECT_EQ(end.status, 0);  // waiting for the answer
+  EXPECT_EQ(end.width, c.width);
+  EXPECT_EQ(ScreenRowTrimmed(c.row), c.first);
+  EXPECT_EQ(ScreenRowTrimmed(c.row + (c.ending == Ending::kCleared ? 1 : 2)), c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AlienInvadersEndScreenTest,
+    ::testing::Values(ScreenCase{Ending::kLanded, 320, 10, "        We landed - you lose!",
+                                 "        Play again? (Y/N)"},
+                      ScreenCase{Ending::kCannonHit, 320, 10, "     We hit your canon - you lose!",
+                                 "     Play again? (Y/N)"},
+                      ScreenCase{Ending::kCleared, 640, 10, "     Well done, you got them all!",
+                                 "     Want to go to next level? (Y/N)"}));
+
+struct AnswerCase {
+  Ending ending;
+  const char* keys;
+  bool plays_on;
+  int next_level;  // when it plays on
+  int next_score;  // with a score of 40 before the end
+};
+
+class AlienInvadersAnswerTest : public AlienInvadersTest,
+                                public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AlienInvadersAnswerTest, ContinuesOrLeaves) {
+  const AnswerCase c = GetParam();
+  int ended_at = 0;
+  State next;
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame == 5) {
+      game.score = 40;
+      Arrange(c.ending);
+      Type(c.keys);
+      ended_at = frame;
+    } else if (ended_at > 0 && frame == ended_at + 1) {
+      next = game;
+      Stop();
+    }
+  });
+  EXPECT_FALSE(KeyWaiting());  // the ignored keys were read and dropped
+  if (c.plays_on) {
+    ASSERT_EQ(end.status, kStopped);
+    EXPECT_EQ(next.level, c.next_level);
+    EXPECT_EQ(next.score, c.next_score);
+    EXPECT_EQ(next.missiles_left, (7 - c.next_level) * 15 + 60);
+    EXPECT_EQ(Info(10).speed, 2 * c.next_level + 7);
+    EXPECT_EQ(Active(10, 39), 30);
+  } else {
+    EXPECT_TRUE(end.returned);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AlienInvadersAnswerTest,
+                         ::testing::Values(AnswerCase{Ending::kLanded, "qy", true, 1, 0},
+                                           AnswerCase{Ending::kLanded, "xN", false, 0, 0},
+                                           AnswerCase{Ending::kCannonHit, "Y", true, 1, 0},
+                                           AnswerCase{Ending::kCannonHit, "mn", false, 0, 0},
+                                           // Clearing a level keeps level and score.
+                                           AnswerCase{Ending::kCleared, "my", true, 2, 40},
+                                           AnswerCase{Ending::kCleared, "n", false, 0, 0}));
+
+TEST_F(AlienInvadersTest, OneLandingShowsOneLossScreen) {
+  // Two aliens down in the same frame, one answer.
+  int restarted = 0;
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame == 3) {
+      AlienLands(10);
+      AlienLands(25);
+      Type("y");
+    } else if (frame == 4) {
+      restarted = game.level;
+      Stop();
+    }
+  });
+  EXPECT_EQ(end.status, kStopped);
+  EXPECT_EQ(restarted, 1);
+}
+
+TEST_F(AlienInvadersTest, AfterTheLastLevelOnlyMLeavesForTheMenu) {
+  const RunEnd waiting = Play([&](State& game, int frame) {
+    if (frame == 2) {
+      game.level = 6;
+      library::DELETE(10, 39);
+    }
+  });
+  EXPECT_EQ(waiting.status, 0);
+  EXPECT_EQ(waiting.width, 640);
+  EXPECT_EQ(ScreenRowTrimmed(10), "     Well done, you got them all!");
+  EXPECT_EQ(ScreenRowTrimmed(11), "   Congratulations ; you got to the");
+  EXPECT_EQ(ScreenRowTrimmed(12), "                 end of the game");
+  EXPECT_EQ(ScreenRowTrimmed(14), "   Press M for Menu");
+
+  const RunEnd end = Play([&](State& game, int frame) {
+    if (frame == 2) {
+      game.level = 6;
+      library::DELETE(10, 39);
+      Type("yYnm");
+    }
+    if (frame > 2) Stop();  // "Y" would have started another level
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_FALSE(KeyWaiting());
+}
+
+TEST_F(AlienInvadersTest, ClearedAndHitInOneFrameShowsClearedFirstAndTheLastAnswerDecides) {
+  // One answer only: the run stops at the second screen, the cannon's, in 320 x
+  // 200.
+  const RunEnd first = Play([&](State&, int frame) {
+    if (frame == 2) {
+      library::DELETE(10, 39);
+      BombOnCannon();
+      Type("y");
+    }
+  });
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.width, 320);
+  EXPECT_EQ(ScreenRowTrimmed(10), "     We hit your canon - you lose!");
+
+  State next;
+  const RunEnd loss_decides = Play([&](State& game, int frame) {
+    if (frame == 2) {
+      game.score = 40;
+      library::DELETE(10, 39);
+      BombOnCannon();
+      Type("ny");  // "no" to the next level, then "yes" to playing again
+    } else if (frame == 3) {
+      next = game;
+      Stop();
+    }
+  });
+  EXPECT_EQ(loss_decides.status, kStopped);
+  EXPECT_EQ(next.level, 1);
+  EXPECT_EQ(next.score, 0);
+
+  const RunEnd leaves = Play([&](State&, int frame) {
+    if (frame == 2) {
+      library::DELETE(10, 39);
+      BombOnCannon();
+      Type("yn");
+    } else if (frame > 2) {
+      Stop();
+    }
+  });
+  EXPECT_TRUE(leaves.returned);
+}
+
+TEST_F(AlienInvadersTest, ABombIsDroppedAtTheCannonFromAnAlien) {
+  const RunEnd end = Play(
+      [&](State&, int frame) {
+        if (frame == 2) {
+          ASSERT_EQ(Active(4, 4),
+                    1);  // dropped in the first frame, not moved yet
+          const SpriteInfo bomb = Info(4);
+          EXPECT_EQ(bomb.char_no, 4);
+          EXPECT_EQ(bomb.speed, 38);
+          EXPECT_TRUE(bomb.row == 10 || bomb.row == 30 || bomb.row == 50) << bomb.row;
+          EXPECT_GT(bomb.direction, 90);  // downwards, towards the cannon
+          EXPECT_LT(bomb.direction, 270);
+          Stop();
+        }
+      },
+      /*bombs=*/true);
+  EXPECT_EQ(end.status, kStopped);
+}
+
+TEST_F(AlienInvadersTest, LeftAloneTheCannonIsHitOrTheAliensLand) {
+  // Played with real bombs and no keys, the level ends with a loss screen
+  // either way.
+  const RunEnd end = Play([](State&, int) {}, /*bombs=*/true);
+  EXPECT_EQ(end.status, 0);
+  const std::string row = ScreenRowTrimmed(10);
+  EXPECT_TRUE(row == "     We hit your canon - you lose!" || row == "        We landed - you lose!")
+      << row;
+}
+
+}  // namespace
+}  // namespace fs::demo::testing
