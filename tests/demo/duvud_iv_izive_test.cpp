@@ -121,6 +121,29 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
   }
 }
 
+TEST_F(DuvudIvIziveTest, ASixthMissileInFlightReplacesTheOldest) {
+  int next = -1, in_flight = -1;
+  Sprite newest, second;
+  const RunEnd end = Play([&](DuvudIvIziveState& s) {
+    if (s.level_over == "Y") return;
+    if (s.frames == 0) ParkAliens();
+    if (s.frames <= 5) {
+      Type(" ");  // one shot a frame, as a held space bar gives
+    } else if (s.frames == 6) {
+      next = s.next_missile;
+      in_flight = Active(40, 44);
+      newest = Info(40);
+      second = Info(41);
+      RamAndAnswer("n");
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(next, 41);
+  EXPECT_EQ(in_flight, 5);
+  EXPECT_EQ(newest.col, 160);       // fired again from the duck in the sixth frame
+  EXPECT_EQ(second.col, 160 + 36);  // the second shot has made four steps of 9
+}
+
 TEST_F(DuvudIvIziveTest, AMissileThatHitsAnAlienRemovesBothAndScores10) {
   int score = -1;
   int alien = -1, missile = -1, others = -1;

@@ -212,6 +212,36 @@ TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThe
   }
 }
 
+TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
+  int games = 0;
+  int first_score = -1, score_again = -1, blocks_again = -1;
+  Sprite ball_again;
+  const RunEnd end = Play([&](ZidizezIdizState& s) {
+    if (s.game_over == "Y") return;
+    if (s.frames == 0) ++games;
+    if (games == 1 && s.frames == 0) {
+      CREATE(1, 1, 4, 2, 0, 5, 0, "B", "B", "");  // on a block worth 3
+    } else if (games == 1 && s.frames == 1) {
+      first_score = s.score;
+      CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
+      Type("xy");  // lost, and "y" for another game
+    } else if (games == 2 && s.frames == 0) {
+      score_again = s.score;
+      blocks_again = Active(10, 54);
+      ball_again = Info(1);
+      MissAndLeave();
+    }
+  });
+  EXPECT_TRUE(end.returned);
+  EXPECT_EQ(games, 2);
+  EXPECT_EQ(first_score, 3);
+  EXPECT_EQ(score_again, 0);
+  EXPECT_EQ(blocks_again, 45);
+  EXPECT_EQ(ball_again.col, 200);
+  EXPECT_EQ(ball_again.row, 64);
+  EXPECT_EQ(ball_again.direction, 320);
+}
+
 TEST_F(ZidizezIdizTest, BlocksAreOnlyTestedWhileTheBallIsAboveRow38) {
   int score = -1;
   int blocks = -1;
