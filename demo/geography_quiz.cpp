@@ -234,6 +234,7 @@ void EndTurn(GeographyQuizState& s) {
 
 void PlayFrame(GeographyQuizState& s) {
   lib::MOVE();
+  if (FrameHook()) FrameHook()(s);
   s.answered = "N";
   s.fell = "N";
   const int p = s.current_player;
@@ -296,7 +297,6 @@ void GeographyQuiz() {
   while (s.play_again == "Y") {
     SetUpGame(s);
     while (s.game_over == "N") {
-      if (FrameHook()) FrameHook()(s);
       PlayFrame(s);
     }
     lib::TextLines[10] = "     Play again?  Y/N: ";

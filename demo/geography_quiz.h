@@ -27,7 +27,8 @@ struct GeographyQuizState {
   std::string play_again = "Y";
 };
 
-// Called at the start of every frame, before MOVE. Empty: no hook.
+// Called in every frame right after MOVE, before the game's own steps of the frame.
+// Set once before the game runs; an empty function removes the hook.
 void SetGeographyQuizFrameHook(std::function<void(GeographyQuizState&)> hook);
 
 }  // namespace fs::demo

@@ -237,6 +237,7 @@ void OilCheck(TankAttackState& s, int t) {
 
 void PlayFrame(TankAttackState& s) {
   lib::MOVE();
+  if (FrameHook()) FrameHook()(s);
   ShowStatus(s);
   s.now = platform::Timer();
   if (s.shells[1] == 0 && s.shells[2] == 0) s.shells[1] = s.shells[2] = 20;
@@ -278,7 +279,6 @@ void TankAttack() {
   while (s.play_again == "Y" || s.play_again == "y") {
     SetUpGame(s);
     while (s.game_over == "N") {
-      if (FrameHook()) FrameHook()(s);
       PlayFrame(s);
     }
     lib::TextLines[13] = "      Play again? Y/N";

@@ -20,7 +20,8 @@ struct TankAttackState {
   std::string play_again = "Y";
 };
 
-// Called at the start of every frame, before MOVE. Empty: no hook.
+// Called in every frame right after MOVE, before the game's own steps of the frame.
+// Set once before the game runs; an empty function removes the hook.
 void SetTankAttackFrameHook(std::function<void(TankAttackState&)> hook);
 
 }  // namespace fs::demo

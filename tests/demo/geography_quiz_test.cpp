@@ -1,0 +1,403 @@
+// The Geography Quiz as two players meet it: questions typed through MOVE and judged,
+// wrong tries, falls at the hurdle, turns and the winner.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo/games.h"
+#include "demo/geography_quiz.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/test_backend.h"
+#include "screen_text.h"
+
+namespace fs::demo {
+namespace {
+
+namespace lib = fs::library;
+using testing::FindOnScreen;
+using testing::ScreenRow;
+using testing::ScreenRowTrimmed;
+
+// Leaves the game from inside a frame once a test has seen what it wanted.
+struct StopGame {};
+
+// An accepted answer to each question, as a player who knows it would type it.
+const std::array<std::string, 11> kKnownAnswer = {
+    "", "Paris", "28", "Austria", "Canberra", "Australia", "India", "Pacific", "Madagascar",
+    "wool", "Belgium"};
+
+struct Sprite {
+  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
+  std::string edge;
+};
+
+Sprite Info(int sprite_no) {
+  Sprite s;
+  lib::INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
+  return s;
+}
+
+// Runs the quiz on a virtual clock. In every frame (right after MOVE) the typing queued
+// with Type is fed to the keyboard one key a frame, as fast as MOVE reads it; and when
+// MOVE has just read Enter for an open question, the key for the pause that follows a
+// judged answer is pressed (continue_key; 0: nobody presses it).
+class GeographyQuizTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib::StartUp();
+    lib::MusicSwitch = "Y";
+    SetGeographyQuizFrameHook([this](GeographyQuizState& s) { Frame(s); });
+  }
+  void TearDown() override { SetGeographyQuizFrameHook({}); }
+
+  // Runs the game as chosen from the menu. True when it returned to the menu; false when
+  // a test stopped it or it waited for a key that nobody pressed.
+  bool Play() {
+    machine_.PushKey(' ');  // past the title screen
+    try {
+      GeographyQuiz();
+      return true;
+    } catch (const StopGame&) {
+      return false;
+    } catch (const platform::ProgramExit&) {
+      return false;
+    }
+  }
+
+  void Type(const std::string& keys) {
+    for (char c : keys) typing_.push_back(static_cast<unsigned char>(c));
+  }
+  bool Typing() const { return !typing_.empty() || machine_.HasKey(); }
+  // Presses keys at once: they wait in the keyboard buffer.
+  void Press(const std::string& keys) {
+    for (char c : keys) machine_.PushKey(static_cast<unsigned char>(c));
+  }
+
+  // The test's own look at each frame, after the fixture's bookkeeping.
+  std::function<void(GeographyQuizState&)> on_frame;
+  uint16_t continue_key = ' ';
+
+  int games = 0;        // games begun
+  int frames = 0;       // frames of the current game, from 1
+  int turn_frames = 0;  // frames of the current turn, from 1 (pauses do not count)
+  int turns_ended = 0;  // turns that ended before this frame
+
+ private:
+  void Frame(GeographyQuizState& s) {
+    // Stages only grow within a game: a smaller sum means a new game has begun.
+    const int stages = s.stage[1] + s.stage[2];
+    if (games == 0 || stages < last_stages_) {
+      ++games;
+      frames = 0;
+      turn_frames = 0;
+    } else if (s.answered == "Y" || s.fell == "Y") {  // the flags of the frame before
+      ++turns_ended;
+      turn_frames = 0;
+    }
+    last_stages_ = stages;
+    ++frames;
+    ++turn_frames;
+    if (on_frame) on_frame(s);
+    if (lib::LastKeyCode == 13 && lib::QuestionPending && continue_key != 0) {
+      machine_.PushKey(continue_key);
+    }
+    if (!typing_.empty() && !machine_.HasKey()) {
+      machine_.PushKey(typing_.front());
+      typing_.pop_front();
+    }
+    if (frames > 10000) throw StopGame{};  // a test that lost its way
+  }
+
+  platform::testing::TestBackend backend_;
+  platform::Machine machine_{backend_};
+  std::deque<uint16_t> typing_;
+  int last_stages_ = 0;
+};
+
+TEST_F(GeographyQuizTest, FillsTheTenQuestionsAndShowsPlayerOnesFirst) {
+  std::array<std::string, 11> texts, answers;
+  std::string first_row;
+  on_frame = [&](GeographyQuizState&) {
+    if (frames < 2) return;
+    for (int q = 1; q <= 10; ++q) {
+      texts[q] = lib::QuestionText[q];
+      answers[q] = lib::QuestionAnswers[q];
+    }
+    first_row = ScreenRowTrimmed(15);
+    throw StopGame{};
+  };
+  Play();
+  EXPECT_EQ(texts[1], "What is the|capital city of|France?");
+  EXPECT_EQ(texts[2],
+            "What is the|population of Canada|a) 2 million ?|b) 170 million ?|c) 28 million ?");
+  EXPECT_EQ(answers[2], "c 28 ");
+  EXPECT_EQ(answers[3], "France Switzerland Austria");
+  EXPECT_EQ(answers[9], "sheep wool");
+  EXPECT_EQ(texts[10], "Which country hosts the|headquarters of the EEC?");
+  EXPECT_EQ(answers[10], "Belgium");
+  // The question is player 1's: on the left, from text row 15, column 5.
+  const int q = lib::PendingQuestion;
+  ASSERT_GE(q, 1);
+  ASSERT_LE(q, 10);
+  EXPECT_EQ(first_row, "    " + texts[q].substr(0, texts[q].find('|')));
+  EXPECT_EQ(ScreenRow(4).substr(0, 11), "  Player 1:");
+  EXPECT_EQ(ScreenRow(7).substr(0, 11), "  Player 2:");
+  EXPECT_EQ(ScreenRow(10).substr(0, 26), "         Player 1 Question");
+  EXPECT_EQ(ScreenRowTrimmed(10).substr(49), "Player 2 Question");
+}
+
+struct AnswerCase {
+  int question;
+  const char* typed;
+  bool right;
+};
+
+class AnswerTest : public GeographyQuizTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTest, IsJudgedWhenEnterIsPressed) {
+  const AnswerCase c = GetParam();
+  bool judged = false;
+  std::string echo, message, next_line;
+  GeographyQuizState after;
+  on_frame = [&](GeographyQuizState& s) {
+    if (frames == 1) {
+      s.question_number[1] = c.question;  // the draw fell on this question
+      Type(std::string(c.typed) + "\r");
+    }
+    if (lib::LastKeyCode == 13) echo = ScreenRowTrimmed(20);
+    if (s.answered == "Y" || s.wrong_tries[1] > 0 || s.fell == "Y") {  // judged the frame before
+      judged = true;
+      message = ScreenRowTrimmed(21);
+      next_line = ScreenRowTrimmed(22);
+      after = s;
+      throw StopGame{};
+    }
+  };
+  Play();
+  ASSERT_TRUE(judged);
+  std::string typed_line = std::string("    ") + c.typed;
+  typed_line.erase(typed_line.find_last_not_of(' ') + 1);
+  EXPECT_EQ(echo, typed_line);
+  EXPECT_EQ(after.fell, "N");
+  if (c.right) {
+    EXPECT_EQ(message, "That's right!  Well done.  Now it's player  2 's turn.");
+    EXPECT_EQ(next_line, "Press any key to continue");
+    EXPECT_EQ(after.stage[1], 2);
+    EXPECT_EQ(after.wrong_tries[1], 0);
+    EXPECT_EQ(after.current_player, 2);
+    // The runner stands before its next hurdle; the other one runs.
+    EXPECT_EQ(Info(1).col, 200);
+    EXPECT_EQ(Info(1).speed, 0);
+    EXPECT_EQ(Info(2).speed, 12);
+  } else {
+    EXPECT_EQ(message, "Sorry, that's wrong, try again.  Hit any key");
+    EXPECT_EQ(after.stage[1], 1);
+    EXPECT_EQ(after.wrong_tries[1], 1);
+    EXPECT_EQ(after.current_player, 1);
+    EXPECT_EQ(Info(1).speed, 12);  // still running
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TheTenQuestions, AnswerTest,
+    ::testing::Values(AnswerCase{1, "Paris", true}, AnswerCase{1, "paris", true},
+                      AnswerCase{1, "Pari", false}, AnswerCase{1, "", false},
+                      AnswerCase{2, "c", true}, AnswerCase{2, "28", true},
+                      AnswerCase{2, "C 28", true}, AnswerCase{2, "b", false},
+                      AnswerCase{2, "28 million", false}, AnswerCase{3, "France", true},
+                      AnswerCase{3, "switzerland", true}, AnswerCase{3, "AUSTRIA", true},
+                      AnswerCase{3, "Switzerland Austria", true}, AnswerCase{3, "Aus", false},
+                      AnswerCase{3, "Italy", false}, AnswerCase{4, "Canberra", true},
+                      AnswerCase{4, "Sydney", false}, AnswerCase{5, "Australia", true},
+                      AnswerCase{5, "Australasia", true}, AnswerCase{5, "Australian", true},
+                      AnswerCase{6, "India", true}, AnswerCase{7, "Pacific", true},
+                      AnswerCase{7, "Atlantic", false}, AnswerCase{8, "Madagascar", true},
+                      AnswerCase{9, "sheep wool", true}, AnswerCase{9, "sheep", true},
+                      AnswerCase{9, "wool", true}, AnswerCase{9, "lamb", false},
+                      AnswerCase{10, "Belgium", true}, AnswerCase{10, "Brussels", false}));
+
+TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
+  std::vector<int> wrong_before_enter;
+  bool fell = false;
+  GeographyQuizState after;
+  on_frame = [&](GeographyQuizState& s) {
+    if (frames == 1) {
+      s.question_number[1] = 3;
+      Type("Rome\rBerne\rParis\r");
+    }
+    if (lib::LastKeyCode == 13) wrong_before_enter.push_back(s.wrong_tries[1]);
+    if (s.fell == "Y") {
+      fell = true;
+      after = s;
+      throw StopGame{};
+    }
+  };
+  Play();
+  ASSERT_TRUE(fell);
+  EXPECT_EQ(wrong_before_enter, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(after.wrong_tries[1], 0);
+  EXPECT_EQ(after.stage[1], 1);
+  EXPECT_EQ(after.current_player, 2);
+  EXPECT_EQ(Info(1).char_no, 6);  // the fallen runner
+  EXPECT_EQ(Info(1).speed, 0);
+  EXPECT_EQ(ScreenRowTrimmed(21), "Sorry, you fell at the hurdle!");
+  EXPECT_EQ(ScreenRowTrimmed(22), "The correct answer is France Switzerland Austria");
+  EXPECT_EQ(ScreenRowTrimmed(23), "Now it's Player  2 's turn");
+  // Player 2's runner now runs from the start of its own stage.
+  EXPECT_EQ(Info(2).col, 100);
+  EXPECT_EQ(Info(2).speed, 12);
+  EXPECT_FALSE(lib::QuestionPending);
+}
+
+// With run speed 12 a runner steps on every 94th MOVE, 3 pixels a step; on its 22nd
+// step it stands 4 columns and 4 rows from its hurdle, within range 10.
+TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
+  std::array<std::vector<int>, 3> cols;  // each runner's column in the frames of its turn
+  std::vector<int> turn_lengths;
+  std::vector<std::string> answer_lines;
+  on_frame = [&](GeographyQuizState& s) {
+    if (s.fell == "Y") {
+      turn_lengths.push_back(static_cast<int>(cols[s.other_player].size()));
+      answer_lines.push_back(ScreenRowTrimmed(FindOnScreen("The correct answer is")));
+      if (turns_ended == 2) throw StopGame{};
+    }
+    if (turn_frames == 1) s.question_number[s.current_player] = 1;
+    cols[s.current_player].push_back(Info(s.current_player).col);
+    // Nobody types; the player presses a key once the runner lies at the hurdle.
+    if (turn_frames == 2068) Press(" ");
+  };
+  Play();
+  ASSERT_EQ(turn_lengths, (std::vector<int>{2068, 2068}));
+  for (int p = 1; p <= 2; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(cols[p][93 - 1], 100);    // no step before the 94th frame
+    EXPECT_EQ(cols[p][94 - 1], 103);    // the first step
+    EXPECT_EQ(cols[p][2067 - 1], 163);  // 21 steps: 11 from the hurdle
+    EXPECT_EQ(cols[p][2068 - 1], 166);  // 22 steps: 8 from the hurdle
+    EXPECT_EQ(Info(p).char_no, 6);
+    EXPECT_EQ(Info(p).col, 166);
+    EXPECT_EQ(answer_lines[p - 1], "The correct answer is Paris");
+  }
+}
+
+TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
+  int enter_frame = 0;
+  bool ended = false;
+  GeographyQuizState after;
+  on_frame = [&](GeographyQuizState& s) {
+    if (turns_ended == 1) {
+      ended = true;
+      after = s;
+      throw StopGame{};
+    }
+    if (frames == 1) s.question_number[1] = 1;
+    // "Paris" and Enter, one key a frame from the next, the Enter read in the 2068th.
+    if (turn_frames == 2068 - 6) Type("Paris\r");
+    if (lib::LastKeyCode == 13) enter_frame = turn_frames;
+  };
+  Play();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(enter_frame, 2068);
+  EXPECT_EQ(after.fell, "N");
+  EXPECT_EQ(after.answered, "Y");
+  EXPECT_EQ(after.stage[1], 2);
+  EXPECT_EQ(Info(1).char_no, 1);
+  EXPECT_EQ(Info(1).col, 200);
+}
+
+TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
+  int enter_frame = 0;
+  bool ended = false;
+  GeographyQuizState after;
+  on_frame = [&](GeographyQuizState& s) {
+    if (turns_ended == 1) {
+      ended = true;
+      after = s;
+      throw StopGame{};
+    }
+    if (frames == 1) Type("x\ry\r");
+    if (turn_frames == 2068 - 2) Type("z\r");  // z read in 2067, Enter in 2068
+    if (lib::LastKeyCode == 13) enter_frame = turn_frames;
+  };
+  // One pause follows (the fixture presses one key): a second one would wait for ever.
+  Play();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(enter_frame, 2068);
+  EXPECT_EQ(after.fell, "Y");
+  EXPECT_EQ(after.wrong_tries[1], 0);
+  EXPECT_EQ(after.current_player, 2);
+  EXPECT_EQ(Info(1).char_no, 6);
+}
+
+// Player 1 knows every answer; player 2 guesses wrong three times a turn.
+class WinnerTest : public GeographyQuizTest {
+ protected:
+  void PlayUntilTheWin(const std::function<void(GeographyQuizState&)>& at_winning_enter) {
+    on_frame = [this, at_winning_enter](GeographyQuizState& s) {
+      if (games > 1) {
+        second_game = s;
+        throw StopGame{};
+      }
+      last_frame_counter = s.frame_counter;
+      if (!lib::QuestionPending && !Typing()) {  // a question is shown in this frame
+        Type(s.current_player == 1 ? kKnownAnswer[s.question_number[1]] + "\r" : "x\r");
+      }
+      if (lib::LastKeyCode == 13 && s.current_player == 1 && s.stage[1] == 5) {
+        continue_key = 0;
+        at_winning_enter(s);
+      }
+    };
+    returned = Play();
+  }
+  bool returned = false;
+  int last_frame_counter = 0;
+  GeographyQuizState second_game;
+};
+
+TEST_F(WinnerTest, TheFirstRunnerPastFiveHurdlesWins) {
+  PlayUntilTheWin([](GeographyQuizState&) {});  // nobody presses the key after the win
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(turns_ended, 8);  // four turns each before the winning one
+  EXPECT_EQ(ScreenRowTrimmed(21), "Well done. Player  1  WINS");
+  // The turn still ends: the other runner runs again and the game waits for a key.
+  EXPECT_EQ(ScreenRowTrimmed(22), "Press any key to continue");
+  EXPECT_EQ(Info(1).col, 600);
+  EXPECT_EQ(Info(1).speed, 0);
+  EXPECT_EQ(Info(2).col, 100);
+  EXPECT_EQ(Info(2).speed, 12);
+}
+
+TEST_F(WinnerTest, NoEndsTheQuizOnlyKeysYAndNCount) {
+  PlayUntilTheWin([this](GeographyQuizState&) { Press(" xn"); });
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(ScreenRowTrimmed(10), "     Play again?  Y/N:");
+  EXPECT_EQ(games, 1);
+}
+
+TEST_F(WinnerTest, YesStartsANewGameThatKeepsTheRunningRhythm) {
+  PlayUntilTheWin([this](GeographyQuizState&) { Press(" y"); });
+  ASSERT_EQ(games, 2);
+  EXPECT_EQ(second_game.stage[1], 1);
+  EXPECT_EQ(second_game.stage[2], 1);
+  EXPECT_EQ(second_game.current_player, 1);
+  EXPECT_EQ(second_game.wrong_tries[1], 0);
+  // The animation's frame counter runs on from the last game.
+  EXPECT_EQ(second_game.frame_counter, last_frame_counter % 20 + 1);
+  EXPECT_EQ(Info(1).col, 100);
+  EXPECT_EQ(Info(1).speed, 12);
+  EXPECT_EQ(Info(2).col, 100);
+  EXPECT_EQ(Info(2).speed, 0);
+  int hurdles = 0;
+  lib::ACTIVE(11, 25, hurdles);
+  EXPECT_EQ(hurdles, 10);
+}
+
+}  // namespace
+}  // namespace fs::demo

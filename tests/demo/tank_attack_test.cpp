@@ -1,0 +1,591 @@
+// Tank Attack as two players meet it: steering, fuel, the refuelling stop, oil, shells
+// and the four ways a game ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "demo/games.h"
+#include "demo/tank_attack.h"
+#include "library/routines.h"
+#include "library/shared_state.h"
+#include "platform/backend.h"
+#include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/test_backend.h"
+#include "screen_text.h"
+
+namespace fs::demo {
+namespace {
+
+namespace lib = fs::library;
+using testing::ScreenRowTrimmed;
+
+struct StopGame {};
+
+constexpr uint16_t kUp = platform::KeySink::kExtended + 72;
+constexpr uint16_t kDown = platform::KeySink::kExtended + 80;
+constexpr uint16_t kLeft = platform::KeySink::kExtended + 75;
+constexpr uint16_t kRight = platform::KeySink::kExtended + 77;
+constexpr uint16_t kHome = platform::KeySink::kExtended + 71;
+constexpr uint16_t kPageDown = platform::KeySink::kExtended + 81;
+constexpr uint16_t kF1 = platform::KeySink::kExtended + 59;
+constexpr uint16_t kEsc = 27;
+constexpr uint16_t kSpace = ' ';
+
+struct Sprite {
+  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
+  std::string edge;
+};
+
+Sprite Info(int sprite_no) {
+  Sprite s;
+  lib::INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
+  return s;
+}
+
+int Active(int first, int last) {
+  int count = 0;
+  lib::ACTIVE(first, last, count);
+  return count;
+}
+
+// A stand-still scenery piece placed by the test (character 6 oil, 7 tree, 9 mountain).
+void Place(int sprite_no, int char_no, int col, int row) {
+  lib::CREATE(sprite_no, char_no, col, row, 0, 0, 0, "S", "S", "");
+}
+
+// The virtual clock of the tests, with the time of day the program starts at.
+class ClockBackend : public platform::testing::TestBackend {
+ public:
+  double start_seconds = 36000;
+  double StartSecondsSinceMidnight() override { return start_seconds; }
+};
+
+// Runs the game on a virtual clock. In every frame (right after MOVE) the keys queued
+// with Type reach the keyboard one a frame, as fast as MOVE reads them.
+class TankAttackTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    lib::StartUp();
+    lib::MusicSwitch = "Y";
+    SetTankAttackFrameHook([this](TankAttackState& s) { Frame(s); });
+  }
+  void TearDown() override { SetTankAttackFrameHook({}); }
+
+  // True when the game returned to the menu; false when a test stopped it or it waited
+  // for a key nobody pressed (the end-of-game screen, when no key was queued for it).
+  bool Play() {
+    machine_.PushKey(' ');  // past the title screen
+    try {
+      TankAttack();
+      return true;
+    } catch (const StopGame&) {
+      return false;
+    } catch (const platform::ProgramExit&) {
+      return false;
+    }
+  }
+
+  void Type(std::initializer_list<uint16_t> keys) { typing_.insert(typing_.end(), keys); }
+  void Type(uint16_t key, int times) { typing_.insert(typing_.end(), static_cast<size_t>(times), key); }
+  void Press(uint16_t key) { machine_.PushKey(key); }
+  // True once every queued key has been read and the frames that read them have ended.
+  bool Idle() const { return typing_.empty() && !machine_.HasKey() && frames > last_key_frame_; }
+  double ProgramSeconds() { return static_cast<double>(machine_.Now()) / 1e6; }
+
+  // Scenery the random set-up placed: mountains, oil and trees go, the tanks stay.
+  static void ClearScenery() { lib::DELETE(11, 84); }
+
+  std::function<void(TankAttackState&)> on_frame;
+  int frames = 0;  // frames since the game was chosen
+  int max_frames = 3000;
+  ClockBackend backend;
+
+ private:
+  void Frame(TankAttackState& s) {
+    ++frames;
+    if (lib::LastKeyCode != 0) last_key_frame_ = frames;
+    if (on_frame) on_frame(s);
+    if (!typing_.empty() && !machine_.HasKey()) {
+      machine_.PushKey(typing_.front());
+      typing_.pop_front();
+    }
+    if (frames > max_frames) throw StopGame{};  // a test that lost its way
+  }
+
+  platform::Machine machine_{backend};
+  std::deque<uint16_t> typing_;
+  int last_key_frame_ = 0;
+};
+
+struct Place2 {
+  int col, row, char_no;
+};
+
+struct SteerCase {
+  const char* name;
+  std::vector<uint16_t> keys;
+  Place2 tank1, tank2;
+};
+
+class SteerTest : public TankAttackTest, public ::testing::WithParamInterface<SteerCase> {};
+
+TEST_P(SteerTest, EachTankAnswersOnlyItsOwnKeys) {
+  const SteerCase& c = GetParam();
+  bool done = false;
+  Sprite t1, t2;
+  on_frame = [&](TankAttackState&) {
+    if (frames == 1) {
+      ClearScenery();
+      for (uint16_t k : c.keys) Type({k});
+    } else if (Idle()) {
+      t1 = Info(1);
+      t2 = Info(2);
+      done = true;
+      throw StopGame{};
+    }
+  };
+  Play();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(t1.col, c.tank1.col);
+  EXPECT_EQ(t1.row, c.tank1.row);
+  EXPECT_EQ(t1.char_no, c.tank1.char_no);
+  EXPECT_EQ(t2.col, c.tank2.col);
+  EXPECT_EQ(t2.row, c.tank2.row);
+  EXPECT_EQ(t2.char_no, c.tank2.char_no);
+}
+
+// Tank 1 starts at column 20, row 15 (one step below the top limit), tank 2 at 280, 163.
+INSTANTIATE_TEST_SUITE_P(
+    WasdAndArrows, SteerTest,
+    ::testing::Values(
+        SteerCase{"s_down", {'s'}, {20, 20, 2}, {280, 163, 1}},
+        SteerCase{"d_right", {'d'}, {25, 15, 4}, {280, 163, 1}},
+        SteerCase{"a_left", {'a'}, {15, 15, 3}, {280, 163, 1}},
+        SteerCase{"s_then_w_up", {'s', 'w'}, {20, 15, 1}, {280, 163, 1}},
+        SteerCase{"capital_D", {'D'}, {25, 15, 4}, {280, 163, 1}},
+        SteerCase{"arrow_up", {kUp}, {20, 15, 1}, {280, 158, 1}},
+        SteerCase{"arrow_down", {kDown}, {20, 15, 1}, {280, 168, 2}},
+        SteerCase{"arrow_left", {kLeft}, {20, 15, 1}, {275, 163, 3}},
+        SteerCase{"arrow_right", {kRight}, {20, 15, 1}, {285, 163, 4}},
+        SteerCase{"both_in_turn", {'d', kLeft, 'd', kUp}, {30, 15, 4}, {275, 158, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FuelCase {
+  const char* name;
+  std::vector<uint16_t> keys;
+  int fuel1, fuel2;
+};
+
+class FuelTest : public TankAttackTest, public ::testing::WithParamInterface<FuelCase> {};
+
+TEST_P(FuelTest, EveryKeyInATanksRangeCostsItOne) {
+  const FuelCase& c = GetParam();
+  bool done = false;
+  TankAttackState after;
+  int settled = 0;
+  on_frame = [&](TankAttackState& s) {
+    if (frames == 1) {
+      ClearScenery();
+      for (uint16_t k : c.keys) Type({k});
+    } else if (Idle() && ++settled == 2) {  // one more frame prints the status lines
+      after = s;
+      done = true;
+      throw StopGame{};
+    }
+  };
+  Play();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(after.fuel[1], c.fuel1);
+  EXPECT_EQ(after.fuel[2], c.fuel2);
+  EXPECT_EQ(ScreenRowTrimmed(1), "Tank 1: FUEL- " + std::to_string(c.fuel1) + " SHELLS- " +
+                                     std::to_string(after.shells[1]));
+  EXPECT_EQ(ScreenRowTrimmed(24), "Tank 2: FUEL- " + std::to_string(c.fuel2) + " SHELLS- " +
+                                      std::to_string(after.shells[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyCodes, FuelTest,
+    ::testing::Values(FuelCase{"none", {}, 100, 100},
+                      FuelCase{"wasd", {'w', 'a', 's', 'd'}, 96, 100},
+                      FuelCase{"w_against_the_top", {'w'}, 99, 100},
+                      FuelCase{"q_moves_nothing", {'q'}, 99, 100},
+                      FuelCase{"bracket_91", {'['}, 99, 100},
+                      FuelCase{"capital_S", {'S'}, 99, 100},
+                      FuelCase{"x_120_is_free", {'x'}, 100, 100},
+                      FuelCase{"capital_Z_is_free", {'Z'}, 100, 100},
+                      FuelCase{"escape_and_space_fire_free", {kEsc, kSpace}, 100, 100},
+                      FuelCase{"arrows", {kUp, kDown, kLeft, kRight}, 100, 96},
+                      FuelCase{"home_71", {kHome}, 100, 99},
+                      FuelCase{"page_down_81", {kPageDown}, 100, 99},
+                      FuelCase{"f1_59_is_free", {kF1}, 100, 100},
+                      FuelCase{"mixed", {'d', kLeft, 'q', kDown, 'x'}, 98, 98}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Fuel runs out after 100 keys; the tank then stands until more than 10 seconds of the
+// program's clock have passed since, and drives again with a full tank.
+class RefuelTest : public TankAttackTest {
+ protected:
+  struct Result {
+    bool refuelled = false;
+    int lowest_fuel = 100;
+    int col_while_empty = 0;
+    int col_after = 0;
+    double waited = 0;       // seconds, by the game's own clock readings
+    double waited_before = 0;  // the frame before the refill
+    double program_seconds = 0;  // between running dry and the refill
+    TankAttackState empty, full;
+  };
+
+  Result Run() {
+    Result r;
+    int phase = 0;
+    double empty_at = 0, previous_now = 0;
+    on_frame = [&](TankAttackState& s) {
+      r.lowest_fuel = std::min(r.lowest_fuel, s.fuel[1]);
+      switch (phase) {
+        case 0:
+          ClearScenery();
+          Type('q', 103);  // three more than the tank holds
+          phase = 1;
+          break;
+        case 1:  // running dry; keys still cost fuel while there is any
+          if (s.refuelling[1] == "Y" && empty_at == 0) empty_at = ProgramSeconds();
+          if (s.refuelling[1] == "Y" && Idle()) {
+            r.empty = s;
+            Type({'d'});
+            phase = 2;
+          }
+          break;
+        case 2:  // the stopped tank ignores its keys until the refill
+          if (Idle()) {
+            r.col_while_empty = Info(1).col;
+            phase = 3;
+          }
+          break;
+        case 3:
+          if (s.fuel[1] == 100) {  // refilled in the frame before
+            r.refuelled = true;
+            r.full = s;
+            r.waited = s.now - s.empty_time[1];
+            r.waited_before = previous_now - s.empty_time[1];
+            r.program_seconds = ProgramSeconds() - empty_at;
+            Type({'d'});
+            phase = 4;
+          }
+          previous_now = s.now;
+          break;
+        case 4:
+          if (Idle()) {
+            r.col_after = Info(1).col;
+            throw StopGame{};
+          }
+          break;
+      }
+    };
+    Play();
+    return r;
+  }
+};
+
+TEST_F(RefuelTest, AnEmptyTankWaitsMoreThanTenSecondsThenDrivesAgain) {
+  const Result r = Run();
+  ASSERT_TRUE(r.refuelled);
+  EXPECT_EQ(r.lowest_fuel, 0);  // never below 0, though 103 keys were pressed
+  EXPECT_EQ(r.empty.fuel[1], 0);
+  EXPECT_EQ(r.empty.refuelling[2], "N");
+  EXPECT_EQ(r.col_while_empty, 20);
+  EXPECT_GT(r.waited, 10.0);
+  EXPECT_LE(r.waited_before, 10.0);  // refilled in the first frame past the 10 seconds
+  EXPECT_GT(r.program_seconds, 9.9);
+  EXPECT_LT(r.program_seconds, 10.2);
+  EXPECT_EQ(r.full.refuelling[1], "N");
+  EXPECT_EQ(r.col_after, 25);
+}
+
+TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
+  backend.start_seconds = 86400 - 3;  // the tank runs dry two seconds before midnight
+  const Result r = Run();
+  ASSERT_TRUE(r.refuelled);
+  EXPECT_GT(r.empty.empty_time[1], 86390.0);
+  EXPECT_LT(r.full.now, 20.0);  // the time of day started again from 0
+  EXPECT_GT(r.program_seconds, 9.9);
+  EXPECT_LT(r.program_seconds, 10.2);
+  EXPECT_EQ(r.col_after, 25);
+}
+
+struct OilCase {
+  const char* name;
+  int tank;
+  uint16_t key;
+  int oil_col, oil_row;  // the patch's corner, 4 pixels up and left of the tank's
+  int direction;         // +1 right, -1 left
+};
+
+class OilTest : public TankAttackTest, public ::testing::WithParamInterface<OilCase> {};
+
+TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
+  const OilCase& c = GetParam();
+  std::vector<int> cols;  // the tank's column after each key
+  std::vector<std::string> on_oil;
+  int phase = 0;
+  on_frame = [&](TankAttackState& s) {
+    if (phase == 0) {
+      ClearScenery();
+      Place(61, 6, c.oil_col, c.oil_row);
+      Type({c.key, c.key});
+      phase = 1;
+    } else if (phase == 1 && Idle()) {
+      cols.push_back(Info(c.tank).col);
+      on_oil.push_back(s.on_oil[c.tank]);
+      lib::DELETE(61, 0);  // the patch is gone; the tank is on clear ground
+      Type({c.key});
+      phase = 2;
+    } else if (phase == 2 && Idle()) {
+      cols.push_back(Info(c.tank).col);
+      on_oil.push_back(s.on_oil[c.tank]);
+      throw StopGame{};
+    }
+  };
+  Play();
+  ASSERT_EQ(cols.size(), 2u);
+  const int start = c.tank == 1 ? 20 : 280;
+  EXPECT_EQ(cols[0], start + 2 * c.direction);      // two keys on the oil: 1 pixel each
+  EXPECT_EQ(cols[1], start + 2 * c.direction + 5 * c.direction);  // off it: 5 again
+  EXPECT_EQ(on_oil, (std::vector<std::string>{"Y", "N"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTanks, OilTest,
+                         ::testing::Values(OilCase{"tank1_d", 1, 'd', 16, 11, +1},
+                                           OilCase{"tank2_left", 2, kLeft, 276, 159, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The refuelling stop holds on the oil too: neither the patch (1 pixel) nor leaving it
+// (5 pixels) gives an empty tank its steps back before the refill.
+TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
+  std::vector<int> cols;
+  int phase = 0;
+  on_frame = [&](TankAttackState& s) {
+    switch (phase) {
+      case 0:
+        ClearScenery();
+        Place(61, 6, 16, 11);
+        Type('q', 100);
+        phase = 1;
+        break;
+      case 1:
+        if (s.refuelling[1] == "Y" && Idle()) {
+          Type({'d'});
+          phase = 2;
+        }
+        break;
+      case 2:
+        if (Idle()) {
+          cols.push_back(Info(1).col);
+          lib::DELETE(61, 0);
+          Type({'d'});
+          phase = 3;
+        }
+        break;
+      case 3:
+        if (Idle()) {
+          cols.push_back(Info(1).col);
+          phase = 4;
+        }
+        break;
+      case 4:
+        if (s.fuel[1] == 100) {
+          Type({'d'});
+          phase = 5;
+        }
+        break;
+      case 5:
+        if (Idle()) {
+          cols.push_back(Info(1).col);
+          throw StopGame{};
+        }
+        break;
+    }
+  };
+  Play();
+  EXPECT_EQ(cols, (std::vector<int>{20, 20, 25}));
+}
+
+TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
+  int phase = 0;
+  std::vector<std::pair<int, int>> shells;  // (tank 1, tank 2) at each check
+  int refire_shells = -1;
+  Sprite first_shell3;
+  bool first_space_seen = false;
+  on_frame = [&](TankAttackState& s) {
+    switch (phase) {
+      case 0:
+        ClearScenery();
+        Type({'s'});        // tank 1 points down: its shells fly down the field
+        Type(kEsc, 20);     // all of tank 1's shells
+        phase = 1;
+        break;
+      case 1:
+        if (Idle() && Active(4, 0) == 0) {  // the last shell has left the field
+          shells.emplace_back(s.shells[1], s.shells[2]);
+          Type({kEsc});
+          phase = 2;
+        }
+        break;
+      case 2:
+        if (Idle()) {  // with none left, ESC fired nothing
+          refire_shells = Active(4, 0);
+          shells.emplace_back(s.shells[1], s.shells[2]);
+          Type(kSpace, 19);
+          phase = 3;
+        }
+        break;
+      case 3:
+        // The frame after the first shot: tank 2, never steered, fired to the right.
+        if (!first_space_seen && lib::LastKeyCode == kSpace && s.shells[2] == 19) {
+          first_shell3 = Info(3);
+          first_space_seen = true;
+        }
+        if (Idle()) {
+          shells.emplace_back(s.shells[1], s.shells[2]);
+          Type({kSpace});
+          phase = 4;
+        }
+        break;
+      case 4:
+        if (Idle()) {  // the last shell went in the frame before
+          shells.emplace_back(s.shells[1], s.shells[2]);
+          phase = 5;
+        }
+        break;
+      case 5:  // restocked at the start of the next frame
+        shells.emplace_back(s.shells[1], s.shells[2]);
+        throw StopGame{};
+    }
+  };
+  Play();
+  using P = std::pair<int, int>;
+  EXPECT_EQ(shells, (std::vector<P>{P{0, 20}, P{0, 20}, P{0, 1}, P{0, 0}, P{20, 20}}));
+  EXPECT_EQ(refire_shells, 0);
+  ASSERT_TRUE(first_space_seen);
+  EXPECT_EQ(first_shell3.direction, 90);
+  EXPECT_EQ(first_shell3.char_no, 5);
+  EXPECT_EQ(first_shell3.row, 163);
+  EXPECT_EQ(first_shell3.col, 289);
+}
+
+struct ResultCase {
+  const char* name;
+  // The test's moves in the first two frames (the second one after MOVE has read the
+  // key typed in the first).
+  std::function<void(TankAttackTest&)> first, second;
+  const char* result;
+};
+
+class ResultTest : public TankAttackTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ResultTest, TheEndShowsTheResultOverTheField) {
+  const ResultCase& c = GetParam();
+  max_frames = 20;
+  on_frame = [&](TankAttackState&) {
+    if (frames == 1) {
+      ClearScenery();
+      c.first(*this);
+    } else if (frames == 2 && c.second) {
+      c.second(*this);
+    }
+  };
+  EXPECT_FALSE(Play());  // nobody answers the end screen in this test
+  EXPECT_LE(frames, 2);
+  EXPECT_EQ(ScreenRowTrimmed(12), c.result);
+  EXPECT_EQ(ScreenRowTrimmed(13), "      Play again? Y/N");
+  // Printed over the field, which stays as it was: the status lines are still there.
+  EXPECT_EQ(ScreenRowTrimmed(1).substr(0, 13), "Tank 1: FUEL-");
+  EXPECT_EQ(ScreenRowTrimmed(24).substr(0, 13), "Tank 2: FUEL-");
+}
+
+// Tank 1 stands at column 20, row 15, tank 2 at 280, 163. A mountain piece 9 pixels from
+// a tank is within its range 10; a shell 4 pixels from a tank within range 6.
+INSTANTIATE_TEST_SUITE_P(
+    FourResults, ResultTest,
+    ::testing::Values(
+        ResultCase{"tank1_hits_mountain", [](TankAttackTest&) { Place(11, 9, 20, 24); }, {},
+                   "    Tank 1 hit mountain - Tank 2 wins!"},
+        ResultCase{"tank2_hits_mountain", [](TankAttackTest&) { Place(11, 9, 280, 154); }, {},
+                   "    Tank 2 hit mountain - Tank 1 wins!"},
+        ResultCase{"tank2_shoots_tank1",
+                   [](TankAttackTest& t) {
+                     Place(2, 1, 20, 19);  // tank 2 driven up close (its keys stay bound)
+                     t.Type({kSpace});
+                   },
+                   {}, "    Tank 2 won !"},
+        ResultCase{"tank1_shoots_tank2",
+                   [](TankAttackTest& t) {
+                     Place(2, 1, 20, 19);
+                     t.Type({kEsc});
+                   },
+                   {}, "    Tank 1 won !"},
+        // In one frame both tanks crash and tank 1's shell hits: the last message stands.
+        ResultCase{"crash_and_hit_in_one_frame",
+                   [](TankAttackTest& t) {
+                     Place(2, 1, 20, 19);
+                     t.Type({kEsc});
+                   },
+                   [](TankAttackTest&) { Place(11, 9, 20, 24); }, "    Tank 1 won !"},
+        ResultCase{"both_crash_in_one_frame",
+                   [](TankAttackTest&) {
+                     Place(2, 1, 20, 25);
+                     Place(11, 9, 20, 24);
+                   },
+                   {}, "    Tank 2 hit mountain - Tank 1 wins!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
+  int games = 0;
+  TankAttackState second;
+  on_frame = [&](TankAttackState& s) {
+    if (frames == 1) {
+      games = 1;
+      ClearScenery();
+      Place(11, 9, 20, 24);  // tank 1 crashes at once
+      s.fuel[1] = 42;
+      Press('x');  // not an answer to "Play again?"
+      Press('y');
+    } else if (frames == 2) {
+      games = 2;
+      second = s;
+      ClearScenery();
+      Place(11, 9, 280, 154);
+      Press('N');
+    }
+  };
+  // The second game's first frame still saw the new scenery and full tanks.
+  int mountains = -1, oil = -1, trees = -1;
+  const auto inner = on_frame;
+  on_frame = [&](TankAttackState& s) {
+    if (frames == 2) {
+      mountains = Active(11, 60);
+      oil = Active(61, 72);
+      trees = Active(73, 84);
+    }
+    inner(s);
+  };
+  EXPECT_TRUE(Play());
+  EXPECT_EQ(games, 2);
+  EXPECT_EQ(mountains, 50);
+  EXPECT_EQ(oil, 12);
+  EXPECT_EQ(trees, 12);
+  EXPECT_EQ(second.fuel[1], 100);
+  EXPECT_EQ(second.shells[1], 20);
+  EXPECT_EQ(second.game_over, "N");
+  EXPECT_EQ(Info(1).col, 20);
+  EXPECT_EQ(Info(1).row, 15);
+  EXPECT_EQ(ScreenRowTrimmed(12), "    Tank 2 hit mountain - Tank 1 wins!");
+}
+
+}  // namespace
+}  // namespace fs::demo
