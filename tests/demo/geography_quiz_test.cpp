@@ -1,5 +1,7 @@
 // The Geography Quiz as two players meet it: questions typed through MOVE and judged,
 // wrong tries, falls at the hurdle, turns and the winner.
+#include "demo/geography_quiz.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,13 +11,10 @@
 #include <vector>
 
 #include "demo/games.h"
-#include "demo/geography_quiz.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
-#include "platform/errors.h"
 #include "platform/machine.h"
-#include "platform/test_backend.h"
-#include "screen_text.h"
+#include "tests/demo/demo_fixture.h"
 
 namespace fs::demo {
 namespace {
@@ -29,9 +28,9 @@ using testing::ScreenRowTrimmed;
 struct StopGame {};
 
 // An accepted answer to each question, as a player who knows it would type it.
-const std::array<std::string, 11> kKnownAnswer = {
-    "", "Paris", "28", "Austria", "Canberra", "Australia", "India", "Pacific", "Madagascar",
-    "wool", "Belgium"};
+const std::array<std::string, 11> kKnownAnswer = {"",           "Paris",     "28",     "Austria",
+                                                  "Canberra",   "Australia", "India",  "Pacific",
+                                                  "Madagascar", "wool",      "Belgium"};
 
 struct Sprite {
   int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
@@ -45,44 +44,46 @@ Sprite Info(int sprite_no) {
 }
 
 // Runs the quiz on a virtual clock. In every frame (right after MOVE) the typing queued
-// with Type is fed to the keyboard one key a frame, as fast as MOVE reads it; and when
+// with Queue is fed to the keyboard one key a frame, as fast as MOVE reads it; and when
 // MOVE has just read Enter for an open question, the key for the pause that follows a
 // judged answer is pressed (continue_key; 0: nobody presses it).
-class GeographyQuizTest : public ::testing::Test {
+class GeographyQuizTest : public testing::DemoTest {
  protected:
   void SetUp() override {
-    lib::StartUp();
-    lib::MusicSwitch = "Y";
+    DemoTest::SetUp();
     SetGeographyQuizFrameHook([this](GeographyQuizState& s) { Frame(s); });
   }
-  void TearDown() override { SetGeographyQuizFrameHook({}); }
+  void TearDown() override {
+    SetGeographyQuizFrameHook({});
+    DemoTest::TearDown();
+  }
 
   // Runs the game as chosen from the menu. True when it returned to the menu; false when
   // a test stopped it or it waited for a key that nobody pressed.
   bool Play() {
-    machine_.PushKey(' ');  // past the title screen
+    Press(' ');  // past the title screen
     try {
-      GeographyQuiz();
-      return true;
+      end = Run([] { GeographyQuiz(); });
     } catch (const StopGame&) {
       return false;
-    } catch (const platform::ProgramExit&) {
-      return false;
     }
+    return end.returned;
   }
 
-  void Type(const std::string& keys) {
+  void Queue(const std::string& keys) {
     for (char c : keys) typing_.push_back(static_cast<unsigned char>(c));
   }
-  bool Typing() const { return !typing_.empty() || machine_.HasKey(); }
-  // Presses keys at once: they wait in the keyboard buffer.
-  void Press(const std::string& keys) {
-    for (char c : keys) machine_.PushKey(static_cast<unsigned char>(c));
+  bool Typing() const { return !typing_.empty() || KeyWaiting(); }
+  // Presses a key `seconds` from now on the program's clock (the clock moves on to it
+  // while the program waits for a key).
+  void PressLater(uint16_t code, int seconds) {
+    backend_.Key(code, machine_.Now() + int64_t{seconds} * 1000000);
   }
 
   // The test's own look at each frame, after the fixture's bookkeeping.
   std::function<void(GeographyQuizState&)> on_frame;
   uint16_t continue_key = ' ';
+  testing::RunEnd end;  // how the last Play ended, unless a test stopped it
 
   int games = 0;        // games begun
   int frames = 0;       // frames of the current game, from 1
@@ -115,8 +116,6 @@ class GeographyQuizTest : public ::testing::Test {
     if (frames > 10000) throw StopGame{};  // a test that lost its way
   }
 
-  platform::testing::TestBackend backend_;
-  platform::Machine machine_{backend_};
   std::deque<uint16_t> typing_;
   int last_stages_ = 0;
 };
@@ -169,7 +168,7 @@ TEST_P(AnswerTest, IsJudgedWhenEnterIsPressed) {
   on_frame = [&](GeographyQuizState& s) {
     if (frames == 1) {
       s.question_number[1] = c.question;  // the draw fell on this question
-      Type(std::string(c.typed) + "\r");
+      Queue(std::string(c.typed) + "\r");
     }
     if (lib::LastKeyCode == 13) echo = ScreenRowTrimmed(20);
     if (s.answered == "Y" || s.wrong_tries[1] > 0 || s.fell == "Y") {  // judged the frame before
@@ -230,7 +229,7 @@ TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
   on_frame = [&](GeographyQuizState& s) {
     if (frames == 1) {
       s.question_number[1] = 3;
-      Type("Rome\rBerne\rParis\r");
+      Queue("Rome\rBerne\rParis\r");
     }
     if (lib::LastKeyCode == 13) wrong_before_enter.push_back(s.wrong_tries[1]);
     if (s.fell == "Y") {
@@ -261,17 +260,19 @@ TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
 TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   std::array<std::vector<int>, 3> cols;  // each runner's column in the frames of its turn
   std::vector<int> turn_lengths;
+  std::vector<Sprite> fallen;
   std::vector<std::string> answer_lines;
   on_frame = [&](GeographyQuizState& s) {
     if (s.fell == "Y") {
       turn_lengths.push_back(static_cast<int>(cols[s.other_player].size()));
+      fallen.push_back(Info(s.other_player));
       answer_lines.push_back(ScreenRowTrimmed(FindOnScreen("The correct answer is")));
       if (turns_ended == 2) throw StopGame{};
     }
     if (turn_frames == 1) s.question_number[s.current_player] = 1;
     cols[s.current_player].push_back(Info(s.current_player).col);
     // Nobody types; the player presses a key once the runner lies at the hurdle.
-    if (turn_frames == 2068) Press(" ");
+    if (turn_frames == 2068) Press(' ');
   };
   Play();
   ASSERT_EQ(turn_lengths, (std::vector<int>{2068, 2068}));
@@ -281,8 +282,9 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
     EXPECT_EQ(cols[p][94 - 1], 103);    // the first step
     EXPECT_EQ(cols[p][2067 - 1], 163);  // 21 steps: 11 from the hurdle
     EXPECT_EQ(cols[p][2068 - 1], 166);  // 22 steps: 8 from the hurdle
-    EXPECT_EQ(Info(p).char_no, 6);
-    EXPECT_EQ(Info(p).col, 166);
+    EXPECT_EQ(fallen[p - 1].char_no, 6);
+    EXPECT_EQ(fallen[p - 1].col, 166);
+    EXPECT_EQ(fallen[p - 1].speed, 0);
     EXPECT_EQ(answer_lines[p - 1], "The correct answer is Paris");
   }
 }
@@ -299,7 +301,7 @@ TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
     }
     if (frames == 1) s.question_number[1] = 1;
     // "Paris" and Enter, one key a frame from the next, the Enter read in the 2068th.
-    if (turn_frames == 2068 - 6) Type("Paris\r");
+    if (turn_frames == 2068 - 6) Queue("Paris\r");
     if (lib::LastKeyCode == 13) enter_frame = turn_frames;
   };
   Play();
@@ -322,8 +324,8 @@ TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
       after = s;
       throw StopGame{};
     }
-    if (frames == 1) Type("x\ry\r");
-    if (turn_frames == 2068 - 2) Type("z\r");  // z read in 2067, Enter in 2068
+    if (frames == 1) Queue("x\ry\r");
+    if (turn_frames == 2068 - 2) Queue("z\r");  // z read in 2067, Enter in 2068
     if (lib::LastKeyCode == 13) enter_frame = turn_frames;
   };
   // One pause follows (the fixture presses one key): a second one would wait for ever.
@@ -347,7 +349,7 @@ class WinnerTest : public GeographyQuizTest {
       }
       last_frame_counter = s.frame_counter;
       if (!lib::QuestionPending && !Typing()) {  // a question is shown in this frame
-        Type(s.current_player == 1 ? kKnownAnswer[s.question_number[1]] + "\r" : "x\r");
+        Queue(s.current_player == 1 ? kKnownAnswer[s.question_number[1]] + "\r" : "x\r");
       }
       if (lib::LastKeyCode == 13 && s.current_player == 1 && s.stage[1] == 5) {
         continue_key = 0;
@@ -375,14 +377,22 @@ TEST_F(WinnerTest, TheFirstRunnerPastFiveHurdlesWins) {
 }
 
 TEST_F(WinnerTest, NoEndsTheQuizOnlyKeysYAndNCount) {
-  PlayUntilTheWin([this](GeographyQuizState&) { Press(" xn"); });
+  // Pressed after the pause has taken its key: X is not an answer, N is.
+  PlayUntilTheWin([this](GeographyQuizState&) {
+    Press(' ');
+    PressLater('x', 1);
+    PressLater('n', 2);
+  });
   EXPECT_TRUE(returned);
   EXPECT_EQ(ScreenRowTrimmed(10), "     Play again?  Y/N:");
   EXPECT_EQ(games, 1);
 }
 
 TEST_F(WinnerTest, YesStartsANewGameThatKeepsTheRunningRhythm) {
-  PlayUntilTheWin([this](GeographyQuizState&) { Press(" y"); });
+  PlayUntilTheWin([this](GeographyQuizState&) {
+    Press(' ');
+    PressLater('y', 1);
+  });
   ASSERT_EQ(games, 2);
   EXPECT_EQ(second_game.stage[1], 1);
   EXPECT_EQ(second_game.stage[2], 1);

@@ -1,22 +1,25 @@
 // Tank Attack as two players meet it: steering, fuel, the refuelling stop, oil, shells
 // and the four ways a game ends.
+#include "demo/tank_attack.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/games.h"
-#include "demo/tank_attack.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/backend.h"
-#include "platform/errors.h"
 #include "platform/machine.h"
-#include "platform/test_backend.h"
-#include "screen_text.h"
+#include "tests/demo/demo_fixture.h"
+#include "tests/platform/test_backend.h"
 
 namespace fs::demo {
 namespace {
@@ -26,10 +29,10 @@ using testing::ScreenRowTrimmed;
 
 struct StopGame {};
 
-constexpr uint16_t kUp = platform::KeySink::kExtended + 72;
-constexpr uint16_t kDown = platform::KeySink::kExtended + 80;
-constexpr uint16_t kLeft = platform::KeySink::kExtended + 75;
-constexpr uint16_t kRight = platform::KeySink::kExtended + 77;
+using testing::kDown;
+using testing::kLeft;
+using testing::kRight;
+using testing::kUp;
 constexpr uint16_t kHome = platform::KeySink::kExtended + 71;
 constexpr uint16_t kPageDown = platform::KeySink::kExtended + 81;
 constexpr uint16_t kF1 = platform::KeySink::kExtended + 59;
@@ -66,36 +69,44 @@ class ClockBackend : public platform::testing::TestBackend {
 };
 
 // Runs the game on a virtual clock. In every frame (right after MOVE) the keys queued
-// with Type reach the keyboard one a frame, as fast as MOVE reads them.
-class TankAttackTest : public ::testing::Test {
+// with Queue reach the keyboard one a frame, as fast as MOVE reads them. Keys go to the
+// machine in use, which a test may replace by one of its own.
+class TankAttackTest : public testing::DemoTest {
  public:
   void SetUp() override {
-    lib::StartUp();
-    lib::MusicSwitch = "Y";
+    DemoTest::SetUp();
     SetTankAttackFrameHook([this](TankAttackState& s) { Frame(s); });
   }
-  void TearDown() override { SetTankAttackFrameHook({}); }
+  void TearDown() override {
+    SetTankAttackFrameHook({});
+    DemoTest::TearDown();
+  }
 
   // True when the game returned to the menu; false when a test stopped it or it waited
   // for a key nobody pressed (the end-of-game screen, when no key was queued for it).
   bool Play() {
-    machine_.PushKey(' ');  // past the title screen
+    PressKey(' ');  // past the title screen
     try {
-      TankAttack();
-      return true;
+      end = Run([] { TankAttack(); });
     } catch (const StopGame&) {
       return false;
-    } catch (const platform::ProgramExit&) {
-      return false;
     }
+    return end.returned;
   }
 
-  void Type(std::initializer_list<uint16_t> keys) { typing_.insert(typing_.end(), keys); }
-  void Type(uint16_t key, int times) { typing_.insert(typing_.end(), static_cast<size_t>(times), key); }
-  void Press(uint16_t key) { machine_.PushKey(key); }
+  void Queue(std::initializer_list<uint16_t> keys) { typing_.insert(typing_.end(), keys); }
+  void Queue(uint16_t key, int times) {
+    typing_.insert(typing_.end(), static_cast<size_t>(times), key);
+  }
+  // Presses a key at once: it waits in the keyboard buffer.
+  static void PressKey(uint16_t key) { platform::Machine::Current().PushKey(key); }
   // True once every queued key has been read and the frames that read them have ended.
-  bool Idle() const { return typing_.empty() && !machine_.HasKey() && frames > last_key_frame_; }
-  double ProgramSeconds() { return static_cast<double>(machine_.Now()) / 1e6; }
+  bool Idle() const {
+    return typing_.empty() && !platform::Machine::Current().HasKey() && frames > last_key_frame_;
+  }
+  static double ProgramSeconds() {
+    return static_cast<double>(platform::Machine::Current().Now()) / 1e6;
+  }
 
   // Scenery the random set-up placed: mountains, oil and trees go, the tanks stay.
   static void ClearScenery() { lib::DELETE(11, 84); }
@@ -103,33 +114,32 @@ class TankAttackTest : public ::testing::Test {
   std::function<void(TankAttackState&)> on_frame;
   int frames = 0;  // frames since the game was chosen
   int max_frames = 3000;
-  ClockBackend backend;
+  testing::RunEnd end;
 
  private:
   void Frame(TankAttackState& s) {
     ++frames;
     if (lib::LastKeyCode != 0) last_key_frame_ = frames;
     if (on_frame) on_frame(s);
-    if (!typing_.empty() && !machine_.HasKey()) {
-      machine_.PushKey(typing_.front());
+    if (!typing_.empty() && !platform::Machine::Current().HasKey()) {
+      PressKey(typing_.front());
       typing_.pop_front();
     }
     if (frames > max_frames) throw StopGame{};  // a test that lost its way
   }
 
-  platform::Machine machine_{backend};
   std::deque<uint16_t> typing_;
   int last_key_frame_ = 0;
 };
 
-struct Place2 {
+struct Pose {
   int col, row, char_no;
 };
 
 struct SteerCase {
   const char* name;
   std::vector<uint16_t> keys;
-  Place2 tank1, tank2;
+  Pose tank1, tank2;
 };
 
 class SteerTest : public TankAttackTest, public ::testing::WithParamInterface<SteerCase> {};
@@ -141,7 +151,7 @@ TEST_P(SteerTest, EachTankAnswersOnlyItsOwnKeys) {
   on_frame = [&](TankAttackState&) {
     if (frames == 1) {
       ClearScenery();
-      for (uint16_t k : c.keys) Type({k});
+      for (uint16_t k : c.keys) Queue({k});
     } else if (Idle()) {
       t1 = Info(1);
       t2 = Info(2);
@@ -162,18 +172,18 @@ TEST_P(SteerTest, EachTankAnswersOnlyItsOwnKeys) {
 // Tank 1 starts at column 20, row 15 (one step below the top limit), tank 2 at 280, 163.
 INSTANTIATE_TEST_SUITE_P(
     WasdAndArrows, SteerTest,
-    ::testing::Values(
-        SteerCase{"s_down", {'s'}, {20, 20, 2}, {280, 163, 1}},
-        SteerCase{"d_right", {'d'}, {25, 15, 4}, {280, 163, 1}},
-        SteerCase{"a_left", {'a'}, {15, 15, 3}, {280, 163, 1}},
-        SteerCase{"s_then_w_up", {'s', 'w'}, {20, 15, 1}, {280, 163, 1}},
-        SteerCase{"capital_D", {'D'}, {25, 15, 4}, {280, 163, 1}},
-        SteerCase{"arrow_up", {kUp}, {20, 15, 1}, {280, 158, 1}},
-        SteerCase{"arrow_down", {kDown}, {20, 15, 1}, {280, 168, 2}},
-        SteerCase{"arrow_left", {kLeft}, {20, 15, 1}, {275, 163, 3}},
-        SteerCase{"arrow_right", {kRight}, {20, 15, 1}, {285, 163, 4}},
-        SteerCase{"both_in_turn", {'d', kLeft, 'd', kUp}, {30, 15, 4}, {275, 158, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(SteerCase{"s_down", {'s'}, {20, 20, 2}, {280, 163, 1}},
+                      SteerCase{"d_right", {'d'}, {25, 15, 4}, {280, 163, 1}},
+                      SteerCase{"a_left", {'a'}, {15, 15, 3}, {280, 163, 1}},
+                      SteerCase{"s_then_w_up", {'s', 'w'}, {20, 15, 1}, {280, 163, 1}},
+                      SteerCase{"capital_D", {'D'}, {25, 15, 4}, {280, 163, 1}},
+                      SteerCase{"arrow_up", {kUp}, {20, 15, 1}, {280, 158, 1}},
+                      SteerCase{"arrow_down", {kDown}, {20, 15, 1}, {280, 168, 2}},
+                      SteerCase{"arrow_left", {kLeft}, {20, 15, 1}, {275, 163, 3}},
+                      SteerCase{"arrow_right", {kRight}, {20, 15, 1}, {285, 163, 4}},
+                      SteerCase{
+                          "both_in_turn", {'d', kLeft, 'd', kUp}, {30, 15, 4}, {275, 158, 1}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 struct FuelCase {
   const char* name;
@@ -191,7 +201,7 @@ TEST_P(FuelTest, EveryKeyInATanksRangeCostsItOne) {
   on_frame = [&](TankAttackState& s) {
     if (frames == 1) {
       ClearScenery();
-      for (uint16_t k : c.keys) Type({k});
+      for (uint16_t k : c.keys) Queue({k});
     } else if (Idle() && ++settled == 2) {  // one more frame prints the status lines
       after = s;
       done = true;
@@ -210,21 +220,17 @@ TEST_P(FuelTest, EveryKeyInATanksRangeCostsItOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     KeyCodes, FuelTest,
-    ::testing::Values(FuelCase{"none", {}, 100, 100},
-                      FuelCase{"wasd", {'w', 'a', 's', 'd'}, 96, 100},
-                      FuelCase{"w_against_the_top", {'w'}, 99, 100},
-                      FuelCase{"q_moves_nothing", {'q'}, 99, 100},
-                      FuelCase{"bracket_91", {'['}, 99, 100},
-                      FuelCase{"capital_S", {'S'}, 99, 100},
-                      FuelCase{"x_120_is_free", {'x'}, 100, 100},
-                      FuelCase{"capital_Z_is_free", {'Z'}, 100, 100},
-                      FuelCase{"escape_and_space_fire_free", {kEsc, kSpace}, 100, 100},
-                      FuelCase{"arrows", {kUp, kDown, kLeft, kRight}, 100, 96},
-                      FuelCase{"home_71", {kHome}, 100, 99},
-                      FuelCase{"page_down_81", {kPageDown}, 100, 99},
-                      FuelCase{"f1_59_is_free", {kF1}, 100, 100},
-                      FuelCase{"mixed", {'d', kLeft, 'q', kDown, 'x'}, 98, 98}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        FuelCase{"none", {}, 100, 100}, FuelCase{"wasd", {'w', 'a', 's', 'd'}, 96, 100},
+        FuelCase{"w_against_the_top", {'w'}, 99, 100}, FuelCase{"q_moves_nothing", {'q'}, 99, 100},
+        FuelCase{"bracket_91", {'['}, 99, 100}, FuelCase{"capital_S", {'S'}, 99, 100},
+        FuelCase{"x_120_is_free", {'x'}, 100, 100}, FuelCase{"capital_Z_is_free", {'Z'}, 100, 100},
+        FuelCase{"escape_and_space_fire_free", {kEsc, kSpace}, 100, 100},
+        FuelCase{"arrows", {kUp, kDown, kLeft, kRight}, 100, 96},
+        FuelCase{"home_71", {kHome}, 100, 99}, FuelCase{"page_down_81", {kPageDown}, 100, 99},
+        FuelCase{"f1_59_is_free", {kF1}, 100, 100},
+        FuelCase{"mixed", {'d', kLeft, 'q', kDown, 'x'}, 98, 98}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // Fuel runs out after 100 keys; the tank then stands until more than 10 seconds of the
 // program's clock have passed since, and drives again with a full tank.
@@ -235,13 +241,15 @@ class RefuelTest : public TankAttackTest {
     int lowest_fuel = 100;
     int col_while_empty = 0;
     int col_after = 0;
-    double waited = 0;       // seconds, by the game's own clock readings
-    double waited_before = 0;  // the frame before the refill
+    double waited = 0;           // seconds, by the game's own clock readings
+    double waited_before = 0;    // the frame before the refill
     double program_seconds = 0;  // between running dry and the refill
     TankAttackState empty, full;
   };
 
-  Result Run() {
+  // With a clock, the time of day is set to two seconds before midnight as the last
+  // litre goes (nothing reads the time of day before the tank is empty).
+  Result Drive(ClockBackend* clock = nullptr) {
     Result r;
     int phase = 0;
     double empty_at = 0, previous_now = 0;
@@ -250,14 +258,17 @@ class RefuelTest : public TankAttackTest {
       switch (phase) {
         case 0:
           ClearScenery();
-          Type('q', 103);  // three more than the tank holds
+          Queue('q', 103);  // three more than the tank holds
           phase = 1;
           break;
         case 1:  // running dry; keys still cost fuel while there is any
+          if (clock != nullptr && s.fuel[1] == 1 && s.refuelling[1] == "N") {
+            clock->start_seconds = 86400 - 2 - ProgramSeconds();
+          }
           if (s.refuelling[1] == "Y" && empty_at == 0) empty_at = ProgramSeconds();
           if (s.refuelling[1] == "Y" && Idle()) {
             r.empty = s;
-            Type({'d'});
+            Queue({'d'});
             phase = 2;
           }
           break;
@@ -274,7 +285,7 @@ class RefuelTest : public TankAttackTest {
             r.waited = s.now - s.empty_time[1];
             r.waited_before = previous_now - s.empty_time[1];
             r.program_seconds = ProgramSeconds() - empty_at;
-            Type({'d'});
+            Queue({'d'});
             phase = 4;
           }
           previous_now = s.now;
@@ -293,7 +304,7 @@ class RefuelTest : public TankAttackTest {
 };
 
 TEST_F(RefuelTest, AnEmptyTankWaitsMoreThanTenSecondsThenDrivesAgain) {
-  const Result r = Run();
+  const Result r = Drive();
   ASSERT_TRUE(r.refuelled);
   EXPECT_EQ(r.lowest_fuel, 0);  // never below 0, though 103 keys were pressed
   EXPECT_EQ(r.empty.fuel[1], 0);
@@ -308,8 +319,11 @@ TEST_F(RefuelTest, AnEmptyTankWaitsMoreThanTenSecondsThenDrivesAgain) {
 }
 
 TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
-  backend.start_seconds = 86400 - 3;  // the tank runs dry two seconds before midnight
-  const Result r = Run();
+  ClockBackend clock;
+  platform::Machine machine{clock};
+  lib::StartUp();
+  lib::MusicSwitch = "Y";
+  const Result r = Drive(&clock);
   ASSERT_TRUE(r.refuelled);
   EXPECT_GT(r.empty.empty_time[1], 86390.0);
   EXPECT_LT(r.full.now, 20.0);  // the time of day started again from 0
@@ -337,13 +351,13 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
     if (phase == 0) {
       ClearScenery();
       Place(61, 6, c.oil_col, c.oil_row);
-      Type({c.key, c.key});
+      Queue({c.key, c.key});
       phase = 1;
     } else if (phase == 1 && Idle()) {
       cols.push_back(Info(c.tank).col);
       on_oil.push_back(s.on_oil[c.tank]);
       lib::DELETE(61, 0);  // the patch is gone; the tank is on clear ground
-      Type({c.key});
+      Queue({c.key});
       phase = 2;
     } else if (phase == 2 && Idle()) {
       cols.push_back(Info(c.tank).col);
@@ -354,7 +368,7 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
   Play();
   ASSERT_EQ(cols.size(), 2u);
   const int start = c.tank == 1 ? 20 : 280;
-  EXPECT_EQ(cols[0], start + 2 * c.direction);      // two keys on the oil: 1 pixel each
+  EXPECT_EQ(cols[0], start + 2 * c.direction);  // two keys on the oil: 1 pixel each
   EXPECT_EQ(cols[1], start + 2 * c.direction + 5 * c.direction);  // off it: 5 again
   EXPECT_EQ(on_oil, (std::vector<std::string>{"Y", "N"}));
 }
@@ -362,7 +376,7 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
 INSTANTIATE_TEST_SUITE_P(BothTanks, OilTest,
                          ::testing::Values(OilCase{"tank1_d", 1, 'd', 16, 11, +1},
                                            OilCase{"tank2_left", 2, kLeft, 276, 159, -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // The refuelling stop holds on the oil too: neither the patch (1 pixel) nor leaving it
 // (5 pixels) gives an empty tank its steps back before the refill.
@@ -374,12 +388,12 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
       case 0:
         ClearScenery();
         Place(61, 6, 16, 11);
-        Type('q', 100);
+        Queue('q', 100);
         phase = 1;
         break;
       case 1:
         if (s.refuelling[1] == "Y" && Idle()) {
-          Type({'d'});
+          Queue({'d'});
           phase = 2;
         }
         break;
@@ -387,7 +401,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         if (Idle()) {
           cols.push_back(Info(1).col);
           lib::DELETE(61, 0);
-          Type({'d'});
+          Queue({'d'});
           phase = 3;
         }
         break;
@@ -399,7 +413,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         break;
       case 4:
         if (s.fuel[1] == 100) {
-          Type({'d'});
+          Queue({'d'});
           phase = 5;
         }
         break;
@@ -425,14 +439,14 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
     switch (phase) {
       case 0:
         ClearScenery();
-        Type({'s'});        // tank 1 points down: its shells fly down the field
-        Type(kEsc, 20);     // all of tank 1's shells
+        Queue({'s'});     // tank 1 points down: its shells fly down the field
+        Queue(kEsc, 20);  // all of tank 1's shells
         phase = 1;
         break;
       case 1:
         if (Idle() && Active(4, 0) == 0) {  // the last shell has left the field
           shells.emplace_back(s.shells[1], s.shells[2]);
-          Type({kEsc});
+          Queue({kEsc});
           phase = 2;
         }
         break;
@@ -440,7 +454,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
         if (Idle()) {  // with none left, ESC fired nothing
           refire_shells = Active(4, 0);
           shells.emplace_back(s.shells[1], s.shells[2]);
-          Type(kSpace, 19);
+          Queue(kSpace, 19);
           phase = 3;
         }
         break;
@@ -452,7 +466,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
         }
         if (Idle()) {
           shells.emplace_back(s.shells[1], s.shells[2]);
-          Type({kSpace});
+          Queue({kSpace});
           phase = 4;
         }
         break;
@@ -513,27 +527,33 @@ TEST_P(ResultTest, TheEndShowsTheResultOverTheField) {
 INSTANTIATE_TEST_SUITE_P(
     FourResults, ResultTest,
     ::testing::Values(
-        ResultCase{"tank1_hits_mountain", [](TankAttackTest&) { Place(11, 9, 20, 24); }, {},
+        ResultCase{"tank1_hits_mountain",
+                   [](TankAttackTest&) { Place(11, 9, 20, 24); },
+                   {},
                    "    Tank 1 hit mountain - Tank 2 wins!"},
-        ResultCase{"tank2_hits_mountain", [](TankAttackTest&) { Place(11, 9, 280, 154); }, {},
+        ResultCase{"tank2_hits_mountain",
+                   [](TankAttackTest&) { Place(11, 9, 280, 154); },
+                   {},
                    "    Tank 2 hit mountain - Tank 1 wins!"},
         ResultCase{"tank2_shoots_tank1",
-                   [](TankAttackTest& t) {
+                   [](TankAttackTest& test) {
                      Place(2, 1, 20, 19);  // tank 2 driven up close (its keys stay bound)
-                     t.Type({kSpace});
+                     test.Queue({kSpace});
                    },
-                   {}, "    Tank 2 won !"},
+                   {},
+                   "    Tank 2 won !"},
         ResultCase{"tank1_shoots_tank2",
-                   [](TankAttackTest& t) {
+                   [](TankAttackTest& test) {
                      Place(2, 1, 20, 19);
-                     t.Type({kEsc});
+                     test.Queue({kEsc});
                    },
-                   {}, "    Tank 1 won !"},
+                   {},
+                   "    Tank 1 won !"},
         // In one frame both tanks crash and tank 1's shell hits: the last message stands.
         ResultCase{"crash_and_hit_in_one_frame",
-                   [](TankAttackTest& t) {
+                   [](TankAttackTest& test) {
                      Place(2, 1, 20, 19);
-                     t.Type({kEsc});
+                     test.Queue({kEsc});
                    },
                    [](TankAttackTest&) { Place(11, 9, 20, 24); }, "    Tank 1 won !"},
         ResultCase{"both_crash_in_one_frame",
@@ -541,8 +561,9 @@ INSTANTIATE_TEST_SUITE_P(
                      Place(2, 1, 20, 25);
                      Place(11, 9, 20, 24);
                    },
-                   {}, "    Tank 2 hit mountain - Tank 1 wins!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                   {},
+                   "    Tank 2 hit mountain - Tank 1 wins!"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
   int games = 0;
@@ -553,14 +574,14 @@ TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
       ClearScenery();
       Place(11, 9, 20, 24);  // tank 1 crashes at once
       s.fuel[1] = 42;
-      Press('x');  // not an answer to "Play again?"
-      Press('y');
+      PressKey('x');  // not an answer to "Play again?"
+      PressKey('y');
     } else if (frames == 2) {
       games = 2;
       second = s;
       ClearScenery();
       Place(11, 9, 280, 154);
-      Press('N');
+      PressKey('N');
     }
   };
   // The second game's first frame still saw the new scenery and full tanks.
