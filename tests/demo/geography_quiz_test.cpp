@@ -15,6 +15,7 @@
 #include "library/shared_state.h"
 #include "platform/machine.h"
 #include "tests/demo/demo_fixture.h"
+#include "tests/platform/test_backend.h"
 
 namespace fs::demo {
 namespace {
@@ -61,7 +62,7 @@ class GeographyQuizTest : public testing::DemoTest {
   // Runs the game as chosen from the menu. True when it returned to the menu; false when
   // a test stopped it or it waited for a key that nobody pressed.
   bool Play() {
-    Press(' ');  // past the title screen
+    PressKey(' ');  // past the title screen
     try {
       end = Run([] { GeographyQuiz(); });
     } catch (const StopGame&) {
@@ -73,12 +74,9 @@ class GeographyQuizTest : public testing::DemoTest {
   void Queue(const std::string& keys) {
     for (char c : keys) typing_.push_back(static_cast<unsigned char>(c));
   }
-  bool Typing() const { return !typing_.empty() || KeyWaiting(); }
-  // Presses a key `seconds` from now on the program's clock (the clock moves on to it
-  // while the program waits for a key).
-  void PressLater(uint16_t code, int seconds) {
-    backend_.Key(code, machine_.Now() + int64_t{seconds} * 1000000);
-  }
+  bool Typing() const { return !typing_.empty() || platform::Machine::Current().HasKey(); }
+  // Keys go to the machine in use, which a test may replace by one of its own.
+  static void PressKey(uint16_t code) { platform::Machine::Current().PushKey(code); }
 
   // The test's own look at each frame, after the fixture's bookkeeping.
   std::function<void(GeographyQuizState&)> on_frame;
@@ -107,10 +105,10 @@ class GeographyQuizTest : public testing::DemoTest {
     ++turn_frames;
     if (on_frame) on_frame(s);
     if (lib::LastKeyCode == 13 && lib::QuestionPending && continue_key != 0) {
-      machine_.PushKey(continue_key);
+      PressKey(continue_key);
     }
-    if (!typing_.empty() && !machine_.HasKey()) {
-      machine_.PushKey(typing_.front());
+    if (!typing_.empty() && !platform::Machine::Current().HasKey()) {
+      PressKey(typing_.front());
       typing_.pop_front();
     }
     if (frames > 10000) throw StopGame{};  // a test that lost its way
@@ -272,7 +270,7 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
     if (turn_frames == 1) s.question_number[s.current_player] = 1;
     cols[s.current_player].push_back(Info(s.current_player).col);
     // Nobody types; the player presses a key once the runner lies at the hurdle.
-    if (turn_frames == 2068) Press(' ');
+    if (turn_frames == 2068) PressKey(' ');
   };
   Play();
   ASSERT_EQ(turn_lengths, (std::vector<int>{2068, 2068}));
@@ -376,12 +374,16 @@ TEST_F(WinnerTest, TheFirstRunnerPastFiveHurdlesWins) {
   EXPECT_EQ(Info(2).speed, 12);
 }
 
+// The keys for the play-again screen come a second apart, after the pause has taken
+// its key: a key waiting behind that one would go with it.
 TEST_F(WinnerTest, NoEndsTheQuizOnlyKeysYAndNCount) {
-  // Pressed after the pause has taken its key: X is not an answer, N is.
-  PlayUntilTheWin([this](GeographyQuizState&) {
-    Press(' ');
-    PressLater('x', 1);
-    PressLater('n', 2);
+  platform::testing::TestBackend timed;
+  platform::Machine machine{timed};
+  lib::StartUp();
+  PlayUntilTheWin([&](GeographyQuizState&) {
+    PressKey(' ');
+    timed.Key('x', machine.Now() + 1000000);  // not an answer
+    timed.Key('n', machine.Now() + 2000000);
   });
   EXPECT_TRUE(returned);
   EXPECT_EQ(ScreenRowTrimmed(10), "     Play again?  Y/N:");
@@ -389,9 +391,12 @@ TEST_F(WinnerTest, NoEndsTheQuizOnlyKeysYAndNCount) {
 }
 
 TEST_F(WinnerTest, YesStartsANewGameThatKeepsTheRunningRhythm) {
-  PlayUntilTheWin([this](GeographyQuizState&) {
-    Press(' ');
-    PressLater('y', 1);
+  platform::testing::TestBackend timed;
+  platform::Machine machine{timed};
+  lib::StartUp();
+  PlayUntilTheWin([&](GeographyQuizState&) {
+    PressKey(' ');
+    timed.Key('y', machine.Now() + 1000000);
   });
   ASSERT_EQ(games, 2);
   EXPECT_EQ(second_game.stage[1], 1);
