@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "library/internal.h"
@@ -16,6 +17,13 @@ namespace fs::library {
 namespace {
 
 using detail::Sprite;
+
+// A 16-bit field's new value; Overflow as the run time raises it. Inline: it runs for
+// every sprite of every frame.
+inline int16_t Narrow(int value) {
+  if (value < INT16_MIN || value > INT16_MAX) platform::RaiseRuntimeError(platform::kOverflow);
+  return static_cast<int16_t>(value);
+}
 
 enum class Edge { kBottom, kTop, kRight, kLeft };
 
@@ -109,8 +117,8 @@ bool StepSprite(int s, Sprite& sprite, Step& step) {
     sprite.Speed = 0;
     sprite.Countdown = 1;
   }
-  if (sprite.Countdown == 0) sprite.Countdown = platform::ToInt16(sprite.Wait + 1);
-  sprite.Countdown = platform::ToInt16(sprite.Countdown - 1);
+  if (sprite.Countdown == 0) sprite.Countdown = Narrow(sprite.Wait + 1);
+  sprite.Countdown = Narrow(sprite.Countdown - 1);
   if (sprite.Countdown >= 1) return false;
   if (--sprite.StepIndex == 0) sprite.StepIndex = detail::kSteps;
 
@@ -174,8 +182,8 @@ void MOVE(Where where) {
       if (sprite.Drawn) {
         sprite.PrevRow = static_cast<int16_t>(step.old_row);
         sprite.PrevCol = static_cast<int16_t>(step.old_col);
-        sprite.Row = platform::ToInt16(step.new_row);
-        sprite.Col = platform::ToInt16(step.new_col);
+        sprite.Row = Narrow(step.new_row);
+        sprite.Col = Narrow(step.new_col);
         platform::PutImage(step.old_col, step.old_row, images[sprite.CharNo]);
         if (step.wrapped) {
           // MOVEBACK after a wrap leaves the sprite where it is.

@@ -193,11 +193,14 @@ void Machine::PutImage(int x, int y, const ImageBlock& block) {
   if (block.empty() || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
-  const uint8_t* source = block.data.data();
+  // The block never lies inside the screen's storage: telling the compiler so lets it
+  // combine whole rows without checking for overlap on every row.
+  const uint8_t* __restrict source = block.data.data();
+  uint8_t* __restrict target = &pixels_[static_cast<size_t>(y * width_ + x)];
   for (int row = 0; row < h; ++row) {
-    uint8_t* target = &pixels_[static_cast<size_t>((y + row) * width_ + x)];
     for (int col = 0; col < w; ++col) target[col] ^= source[col];
     source += w;
+    target += width_;
   }
   dirty_ = true;
 }
