@@ -147,7 +147,7 @@ constexpr MenuEntry kGames[] = {
     {'5', GeographyQuiz}, {'6', TankAttack},   {'8', AlienInvaders57},
 };
 
-void RunGame(const std::string& key) {
+void PlayChosenGame(const std::string& key) {
   for (const MenuEntry& entry : kGames) {
     if (key.size() == 1 && key[0] == entry.key) entry.game();
   }
@@ -168,7 +168,7 @@ void FsdemoMain() {
     for (;;) {
       const std::string key = Menu();
       if (key == "X") return;
-      RunGame(key);
+      PlayChosenGame(key);
     }
   } catch (const platform::BasicError& error) {
     // A run-time error outside any library routine (the game's own statements, the

@@ -86,6 +86,8 @@ TEST_F(AlienInvadersTest, TitleScreenWaitsFor640x480KeyThenLevelOneStarts) {
     seen = game;
     EXPECT_EQ(platform::ScreenWidth(), 320);
     EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
+    EXPECT_EQ(platform::GetPalette(0), 65536 * 55 + 256 * 40 + 30);  // the sky
+    EXPECT_EQ(platform::GetPalette(14), 65536 * 0 + 256 * 3 + 18);   // the ground
     EXPECT_EQ(Active(10, 39), 30);
     EXPECT_EQ(Info(10).speed, 9);
     EXPECT_EQ(Info(39).col, 300);
