@@ -1,0 +1,6 @@
+#include "demo/fsdemo.h"
+#include "platform/program.h"
+
+int main(int argc, char** argv) {
+  return fs::platform::RunProgram(argc, argv, fs::demo::FsdemoInfo(), fs::demo::FsdemoMain);
+}
