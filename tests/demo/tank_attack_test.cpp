@@ -332,6 +332,40 @@ TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
   EXPECT_EQ(r.col_after, 25);
 }
 
+struct EngineCase {
+  const char* name;
+  uint16_t key;
+  bool engine;
+};
+
+class EngineTest : public TankAttackTest, public ::testing::WithParamInterface<EngineCase> {};
+
+// The engine tune is the one left to feed in the frame after the key.
+TEST_P(EngineTest, KeysAbove71PlayTheEngineWhetherOrNotAnythingMoves) {
+  const EngineCase& c = GetParam();
+  std::string queue = "?";
+  on_frame = [&](TankAttackState&) {
+    if (frames == 1) {
+      ClearScenery();
+      Queue({c.key});
+    } else if (Idle()) {
+      queue = lib::MusicQueue;
+      throw StopGame{};
+    }
+  };
+  Play();
+  EXPECT_EQ(queue, c.engine ? "ACAC" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyCodes, EngineTest,
+                         ::testing::Values(EngineCase{"up_72", kUp, true},
+                                           EngineCase{"x_120_moves_nothing", 'x', true},
+                                           EngineCase{"capital_H_is_104", 'H', true},
+                                           EngineCase{"home_71", kHome, false},
+                                           EngineCase{"f1_59", kF1, false},
+                                           EngineCase{"digit_0", '0', false}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
 struct OilCase {
   const char* name;
   int tank;
