@@ -377,6 +377,81 @@ TEST_F(AlienInvadersTest, ABombIsDroppedAtTheCannonFromAnAlien) {
   EXPECT_EQ(end.status, kStopped);
 }
 
+struct LevelCase {
+  int level;
+  int missiles;
+  int alien_speed;
+  int bomb_speed;  // level / 2 + 37, a half to the even neighbour
+};
+
+class AlienInvadersLevelTest : public AlienInvadersTest,
+                               public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(AlienInvadersLevelTest, EachLevelIsFasterWithFewerMissiles) {
+  const LevelCase c = GetParam();
+  int level_start = 0;
+  const RunEnd end = Play(
+      [&](State& game, int frame) {
+        if (frame == 2) {
+          game.level = static_cast<int16_t>(c.level - 1);  // clearing it leads to c.level
+          library::DELETE(10, 39);
+          Type("y");
+          level_start = frame + 1;
+        } else if (level_start > 0 && frame == level_start + 1) {
+          EXPECT_EQ(game.level, c.level);
+          EXPECT_EQ(game.missiles_left, c.missiles);
+          EXPECT_EQ(Info(25).speed, c.alien_speed);
+          ASSERT_EQ(Active(4, 4), 1);  // dropped in the level's first frame, not moved yet
+          EXPECT_EQ(Info(4).speed, c.bomb_speed);
+          EXPECT_EQ(ScreenRowTrimmed(1), "Level " + std::to_string(c.level) +
+                                             " Score 0 Missiles left " +
+                                             std::to_string(c.missiles));
+          Stop();
+        }
+      },
+      /*bombs=*/true);
+  EXPECT_EQ(end.status, kStopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AlienInvadersLevelTest,
+                         ::testing::Values(LevelCase{1, 150, 9, 38}, LevelCase{2, 135, 11, 38},
+                                           LevelCase{3, 120, 13, 38}, LevelCase{4, 105, 15, 39},
+                                           LevelCase{5, 90, 17, 40}, LevelCase{6, 75, 19, 40}));
+
+TEST_F(AlienInvadersTest, ALibraryErrorInTheFrameLoopIsShownAndTheGameGoesOn) {
+  int error_frame = 0;
+  int frames_after = 0;
+  const RunEnd end = Play([&](State&, int frame) {
+    if (frame == 3) {
+      error_frame = frame;
+      Type("xc");                  // "x" is ignored, "c" continues
+      library::CHANGECHAR(10, 9);  // character 9 was never defined
+      EXPECT_EQ(platform::ScreenWidth(), 320);
+      EXPECT_EQ(library::ErrorMessage, "");
+      EXPECT_FALSE(KeyWaiting());
+    } else if (error_frame > 0) {
+      // The display came back empty; the frame loop redraws what moves and the status.
+      if (++frames_after == 2) {
+        EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
+        EXPECT_EQ(Active(10, 39), 30);
+        Stop();
+      }
+    }
+  });
+  EXPECT_EQ(end.status, kStopped);
+  EXPECT_EQ(frames_after, 2);
+}
+
+TEST_F(AlienInvadersTest, ALibraryErrorWaitsOnA640x480ScreenForC) {
+  const RunEnd end = Play([&](State&, int frame) {
+    if (frame == 3) library::CHANGECHAR(10, 9);
+  });
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.width, 640);
+  EXPECT_EQ(ScreenRowTrimmed(1), "CALL CHANGECHAR: Char.no not created by call definechar");
+  EXPECT_EQ(ScreenRowTrimmed(5).rfind("Called from alien_invaders_test.cpp line ", 0), 0u);
+}
+
 TEST_F(AlienInvadersTest, LeftAloneTheCannonIsHitOrTheAliensLand) {
   // Played with real bombs and no keys, the level ends with a loss screen
   // either way.
