@@ -105,16 +105,30 @@ INSTANTIATE_TEST_SUITE_P(
                       SlowdownCase{"abc{Enter}12{Enter}", 12},
                       SlowdownCase{"40000{Enter}{Enter}", 0}));
 
-TEST(FsdemoTest, TextAtTheSlowdownPromptIsRefusedWithRedoFromStart) {
+struct RefusedCase {
+  const char* answer;
+  const char* message;
+};
+
+class RefusedAnswerTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedAnswerTest, IsRefusedWithAMessageAndTheQuestionAgain) {
+  const RefusedCase c = GetParam();
   std::string row26, row27;
-  const RunEnd end = RunFsdemo(std::string(kIntro) + "abc{Enter}", [&](RunEnd&) {
+  const RunEnd end = RunFsdemo(std::string(kIntro) + c.answer + "{Enter}", [&](RunEnd&) {
     row26 = ScreenRowTrimmed(26);
     row27 = ScreenRow(27);
   });
   EXPECT_FALSE(end.returned);
-  EXPECT_EQ(row26, "Redo from start");
+  EXPECT_EQ(row26, c.message);
   EXPECT_EQ(row27.substr(0, std::string(kPrompt).size()), kPrompt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, RefusedAnswerTest,
+                         ::testing::Values(RefusedCase{"abc", "Redo from start"},
+                                           RefusedCase{"2x", "Redo from start"},
+                                           RefusedCase{"40000", "Overflow"},
+                                           RefusedCase{"-32769", "Overflow"}));
 
 TEST(FsdemoTest, MenuShowsItsEntries) {
   std::string text;
