@@ -37,6 +37,7 @@ const EdgeCase kEdges[] = {
     {"stop at the bottom", "S", "S", 100, 170, 180, 5, 10, 100, 185, 180, "B"},
     {"the bottom test alone handles a corner", "B", "B", 300, 185, 135, 4, 1, 300, 185, 45, "B"},
     {"no edge", "B", "B", 100, 100, 90, 4, 1, 104, 100, 90, ""},
+    {"a wrap at the bottom ends the edge tests", "S", "W", 300, 186, 135, 4, 1, 303, 2, 135, "B"},
 };
 
 class EdgeTest : public LibraryTest, public ::testing::WithParamInterface<EdgeCase> {};
@@ -107,6 +108,30 @@ TEST_F(LibraryTest, TheEdgeTestsUseTheSharedLimitsAndTheWrapTheSpritesOwn) {
   MOVE();
   EXPECT_EQ(InfoOf(1).row, 2 * 94 + 0 - 99);
   EXPECT_EQ(InfoOf(1).edge, "B");
+}
+
+TEST_F(LibraryTest, AWrappedSpriteIsNotTestedAgainstTheTopLimit) {
+  DefineThreeChars();
+  CREATE(1, 1, 100, 186, 40, 2, 180, "S", "W", "");
+  TopLimit = 10;  // the wrapped row 2 lies above it
+  MOVE();
+  EXPECT_EQ(InfoOf(1).row, 2);
+  EXPECT_EQ(InfoOf(1).edge, "B");
+}
+
+TEST_F(LibraryTest, ASpriteIsKeptWithinTheLimitsItWasCreatedWith) {
+  DefineThreeChars();
+  RightLimit = 200;
+  BottomLimit = 120;
+  CREATE(1, 1, 190, 110, 40, 4, 135, "S", "S", "");
+  RightLimit = 303;  // the edge tests no longer stop it
+  BottomLimit = 187;
+  Moves(10);
+  EXPECT_EQ(InfoOf(1).col, 200);
+  EXPECT_EQ(InfoOf(1).row, 120);
+  EXPECT_EQ(InfoOf(1).edge, "");
+  EXPECT_EQ(platform::GetPixel(201, 121), 12);
+  EXPECT_EQ(CountColour(12), 16 * 12);
 }
 
 TEST_F(LibraryTest, AWrapWithAStepOfZeroDividesByZero) {

@@ -64,9 +64,10 @@ TEST_F(LibraryTest, CharactersOfEarlierCallsStayDefined) {
 }
 
 TEST_F(LibraryTest, AnUnknownPictureCharacterKeepsWhatAnEarlierCharacterDrewThere) {
-  DefineChars(1, {{1, {"77"}}, {2, {"x", "xx"}}});
+  DefineChars(1, {{1, {"77"}}, {2, {"x\t", "xx"}}});
   CREATE(2, 2, 100, 100, 0, 0, 0, "S", "S", "");
   EXPECT_EQ(platform::GetPixel(101, 101), 7) << "left from character 1";
+  EXPECT_EQ(platform::GetPixel(102, 101), 0) << "a character below the blank is background";
   EXPECT_EQ(platform::GetPixel(101, 102), 0) << "character 1 drew background there";
 }
 
