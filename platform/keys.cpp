@@ -25,6 +25,7 @@ bool Machine::PushKey(uint16_t code) {
   const int k = FunctionKeyNumber(code);
   if (k > 0 && function_keys_[static_cast<size_t>(k)].watched) {
     function_keys_[static_cast<size_t>(k)].pressed = true;
+    key_event_pending_ = true;
     return true;
   }
   if (key_count_ == kKeyBufferSize) return false;

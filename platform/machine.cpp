@@ -46,8 +46,12 @@ void Machine::Tick() {
     backend_.Poll(*this);
     PumpAudio();
     if (dirty_ && backend_.WantsPresent()) Refresh();
+    DeliverEvents();
+  } else if (key_event_pending_) {
+    // A watched key is acted on at the very next operation; the play event, which only
+    // needs to come before the sounding note ends, is looked at with the polls and waits.
+    DeliverEvents();
   }
-  DeliverEvents();
 }
 
 void Machine::DeliverEvents() {
@@ -57,7 +61,8 @@ void Machine::DeliverEvents() {
     explicit HandlerScope(bool& f) : flag(f) { flag = true; }
     ~HandlerScope() { flag = false; }
   };
-  if (!in_input_line_) {
+  if (!in_input_line_ && key_event_pending_) {
+    key_event_pending_ = false;
     for (auto& key : function_keys_) {
       if (key.pressed && key.watched && key.handler) {
         key.pressed = false;

@@ -128,6 +128,7 @@ class Machine : public KeySink, public FrameSource {
   };
   std::array<FunctionKey, kFunctionKeys + 1> function_keys_{};
   bool in_input_line_ = false;
+  bool key_event_pending_ = false;  // a watched function key was pressed
 
   int64_t frame_end_ = 0;
   bool pacing_ = true;
