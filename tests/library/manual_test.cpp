@@ -293,6 +293,27 @@ TEST_F(ManualTest, EveryMessageOfTheLibrarySourcesIsInTheManual) {
   EXPECT_GE(found, static_cast<int>(std::size(kFailingCalls)));
 }
 
+// The routines' pages quote the same messages, with the same numbers where they give one.
+TEST_F(ManualTest, EveryMessageQuotedWithTheRoutinesIsInTheErrorTable) {
+  const std::vector<ErrorRow> rows = LibraryErrorRows(Manual());
+  const std::string routines = ReadText(std::filesystem::path(FS_SOURCE_DIR) / "docs/routines.md");
+  const std::regex quoted("\"(CALL [A-Z]+: [^\"]*)\"(`? \\| ([0-9]+) \\|)?");
+  int found = 0;
+  for (auto it = std::sregex_iterator(routines.begin(), routines.end(), quoted);
+       it != std::sregex_iterator(); ++it) {
+    ++found;
+    const std::string message = (*it)[1];
+    const std::string number = (*it)[3];
+    bool listed = false;
+    for (const ErrorRow& row : rows) {
+      listed |= row.message == message && (number.empty() || std::stoi(number) == row.number);
+    }
+    EXPECT_TRUE(listed) << "routines.md: \"" << message << "\" " << number
+                        << " is not in the table of errors.md";
+  }
+  EXPECT_GE(found, static_cast<int>(rows.size()));
+}
+
 TEST_F(ManualTest, RunTimeMessagesAreThoseTheHandlerShows) {
   const std::string manual = Manual();
   const std::regex code("[^0-9]*([0-9]+).*");
