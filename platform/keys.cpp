@@ -90,7 +90,9 @@ void Machine::KeyEvents(int k, bool on) {
 std::string ReadKey() { return Machine::Current().ReadKey(); }
 std::string WaitKey() { return Machine::Current().WaitKey(); }
 void FlushKeys() { Machine::Current().FlushKeys(); }
-void OnKey(int k, std::function<void()> handler) { Machine::Current().OnKey(k, std::move(handler)); }
+void OnKey(int k, std::function<void()> handler) {
+  Machine::Current().OnKey(k, std::move(handler));
+}
 void KeyEventsOn(int k) { Machine::Current().KeyEvents(k, true); }
 void KeyEventsOff(int k) { Machine::Current().KeyEvents(k, false); }
 

@@ -98,7 +98,8 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     };
     if (notes_.Busy(now)) {
       if (play_events_on_ && play_handler_) sooner(notes_.NextChange(now));
-      if (backend_.SampleRate() > 0) sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
+      if (backend_.SampleRate() > 0)
+        sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
     }
     if (dirty_ && !(wake_on_key && until < 0)) sooner(now + 16000);
     backend_.WaitUntil(next, wake_on_key, *this);

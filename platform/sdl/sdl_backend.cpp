@@ -126,9 +126,9 @@ class SdlBackend::Recorder : public KeySink {
   Recorder(SdlBackend& backend, KeySink& keys) : backend_(backend), keys_(keys) {}
   bool PushKey(uint16_t code) override {
     if (!keys_.PushKey(code)) return false;
-    // Whole milliseconds, the keyboard's own resolution: keys handled together keep
-    // one time, and the waits of the recording stay short to read.
-    if (backend_.record_) backend_.recorded_.push_back({backend_.event_time_ / 1000 * 1000, code});
+    // To the microsecond of the program's clock: a key a moment earlier could be taken
+    // a frame earlier, and the replay would part from the session.
+    if (backend_.record_) backend_.recorded_.push_back({backend_.event_time_, code});
     return true;
   }
   bool HasKey() const override { return keys_.HasKey(); }
@@ -165,6 +165,7 @@ SdlBackend::SdlBackend(SdlOptions options)
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   SDL_StartTextInput();
+  held_.reserve(32);
 
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
@@ -202,7 +203,9 @@ SdlBackend::~SdlBackend() {
   window_ = nullptr;
 }
 
-int64_t SdlBackend::NowMicros() {
+int64_t SdlBackend::NowMicros() { return clock_; }
+
+int64_t SdlBackend::WallMicros() const {
   const uint64_t counts = SDL_GetPerformanceCounter() - counter_start_;
   return static_cast<int64_t>(counts / counter_rate_ * 1000000 +
                               counts % counter_rate_ * 1000000 / counter_rate_);
@@ -253,14 +256,28 @@ void SdlBackend::Present(const Frame& frame) {
   presented_ = frame;
   Upload(frame);
   Draw();
-  last_present_ = NowMicros();
+  last_present_ = WallMicros();
 }
 
 bool SdlBackend::WantsPresent() {
-  return last_present_ < 0 || NowMicros() - last_present_ >= present_interval_;
+  return last_present_ < 0 || WallMicros() - last_present_ >= present_interval_;
 }
 
 void SdlBackend::Push(KeySink& keys, uint16_t code) {
+  // Keys reach the program only while it waits, when its clock moves; one that comes
+  // while it is busy is held until its next wait. So each key has a moment on the
+  // program's clock before which no read of the program could have seen it, and a
+  // replay that hands it over at that moment gives the same run.
+  if (!in_wait_) {
+    held_.push_back(code);
+    return;
+  }
+  // In a wait, a key comes after every read the program made at the moment the wait
+  // began: if the clock has not moved yet, it moves a microsecond for the key.
+  if (clock_ == wait_start_ && (wait_until_ < 0 || clock_ < wait_until_)) {
+    clock_ += 1;
+    event_time_ = clock_;
+  }
   // A key pressed while the buffer is full is lost, as on the PC.
   Recorder(*this, keys).PushKey(code);
 }
@@ -311,10 +328,10 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
 void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      EndRun(NowMicros());
+      EndRun(clock_);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        EndRun(NowMicros());
+        EndRun(clock_);
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -346,21 +363,20 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
 
 void SdlBackend::EndRun(int64_t at) {
   closed_ = true;
-  closed_at_ = at / 1000 * 1000;
+  closed_at_ = at;
   throw ProgramExit{0};
 }
 
 void SdlBackend::CheckClock() {
-  const int64_t now = NowMicros();
-  if (title_note_until_ >= 0 && now >= title_note_until_) {
+  if (title_note_until_ >= 0 && WallMicros() >= title_note_until_) {
     title_note_until_ = -1;
     SDL_SetWindowTitle(window_, title_.c_str());
   }
-  if (limit_ > 0 && now >= limit_) EndRun(limit_);
+  if (limit_ > 0 && clock_ >= limit_) EndRun(limit_);
 }
 
 void SdlBackend::Poll(KeySink& keys) {
-  event_time_ = NowMicros();
+  event_time_ = clock_;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event, keys);
   Recorder recorder(*this, keys);
@@ -371,17 +387,37 @@ void SdlBackend::Poll(KeySink& keys) {
 
 void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
+  // A program this far behind real time has its lost time forgiven.
+  constexpr int64_t kMaxLag = 250000;
+  struct InWait {
+    bool& flag;
+    explicit InWait(bool& f) : flag(f) { flag = true; }
+    ~InWait() { flag = false; }
+  } in_wait(in_wait_);
+  wait_start_ = clock_;
+  wait_until_ = until;
+  event_time_ = clock_;
+  for (uint16_t code : held_) Push(keys, code);
+  held_.clear();
   for (;;) {
     Poll(keys);
     if (wake_on_key && keys.HasKey()) return;
-    const int64_t now = NowMicros();
-    if (until >= 0 && now >= until) return;
+    if (until >= 0 && clock_ >= until) return;
     int64_t next = until >= 0 ? until : kForever;
     if (const int64_t due = player_.NextDue(); due >= 0) next = std::min(next, due);
-    if (title_note_until_ >= 0) next = std::min(next, title_note_until_);
     if (limit_ > 0) next = std::min(next, limit_);
-    const int64_t remaining = next - now;
-    if (remaining <= 0) continue;
+    const int64_t wall = ProgramWall();
+    if (wall >= next) {
+      clock_ = std::max(clock_, next);
+      if (wall - clock_ > kMaxLag) lag_ += wall - clock_;
+      continue;
+    }
+    int64_t remaining = next == kForever ? kForever : next - wall;
+    if (title_note_until_ >= 0) remaining = std::min(remaining, title_note_until_ - WallMicros());
+    if (remaining <= 0) {
+      CheckClock();
+      continue;
+    }
     if (remaining < 2000) {
       // Shorter than the event wait can time: sleep it off precisely.
       std::this_thread::sleep_for(std::chrono::microseconds(remaining));
@@ -391,7 +427,9 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
     const int64_t ms = remaining == kForever ? 1000 : std::min<int64_t>(remaining / 1000 - 1, 1000);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) {
-      event_time_ = NowMicros();
+      // The program's clock moves to the moment the event came.
+      clock_ = std::max(clock_, std::min(ProgramWall(), next == kForever ? ProgramWall() : next));
+      event_time_ = clock_;
       Handle(event, keys);
     }
   }
@@ -428,7 +466,7 @@ bool SdlBackend::WriteShot(const std::string& path) {
 
 void SdlBackend::SetTitleNote(const std::string& note) {
   SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
-  title_note_until_ = NowMicros() + 2000000;
+  title_note_until_ = WallMicros() + 2000000;
 }
 
 void SdlBackend::SaveScreenshot() {

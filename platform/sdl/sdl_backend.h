@@ -91,8 +91,16 @@ class SdlBackend : public Backend {
   int texture_height_ = 0;
   uint32_t audio_device_ = 0;
 
+  // The wall clock, and the program's clock, which moves only while the program waits
+  // (to the end of the wait, or to the moment a key came), as the headless clock does. So
+  // a recorded session replays headless exactly. lag_ is the wall time the program lost
+  // while it ran slower than real time, forgiven so the clock never falls far behind.
+  int64_t WallMicros() const;
+  int64_t ProgramWall() const { return WallMicros() - lag_; }
   uint64_t counter_start_ = 0;
   uint64_t counter_rate_ = 1;
+  int64_t clock_ = 0;
+  int64_t lag_ = 0;
   double start_seconds_ = 0;
   int64_t limit_ = 0;  // 0: none
   int64_t present_interval_ = 16667;
@@ -113,6 +121,10 @@ class SdlBackend : public Backend {
     uint16_t code;
   };
   std::vector<RecordedKey> recorded_;
+  bool in_wait_ = false;
+  int64_t wait_start_ = 0;      // the program's clock when the current wait began
+  int64_t wait_until_ = -1;     // and when it ends (-1: at a key)
+  std::vector<uint16_t> held_;  // keys that came while the program was busy
   int64_t closed_at_ = 0;
   int64_t event_time_ = 0;  // when the events being handled were taken
 };
