@@ -14,8 +14,8 @@ class IntArg {
  public:
   IntArg(int16_t& variable) : small_(&variable), value_(variable) {}  // NOLINT: implicit by design
   IntArg(int& variable) : wide_(&variable), value_(variable) {}       // NOLINT
-  IntArg(const int& value) : value_(value) {}                          // NOLINT
-  IntArg(int&& value) : value_(value) {}                               // NOLINT
+  IntArg(const int& value) : value_(value) {}                         // NOLINT
+  IntArg(int&& value) : value_(value) {}                              // NOLINT
   // A routine handing its own argument on to another routine: writes reach the caller.
   IntArg(IntArg& outer) : outer_(&outer), value_(outer.value_) {}  // NOLINT
   IntArg(const IntArg&) = delete;
@@ -36,10 +36,10 @@ class IntArg {
 
 class StrArg {
  public:
-  StrArg(std::string& variable) : ref_(&variable) {}               // NOLINT
-  StrArg(const std::string& value) : own_(value), ref_(&own_) {}   // NOLINT
+  StrArg(std::string& variable) : ref_(&variable) {}                    // NOLINT
+  StrArg(const std::string& value) : own_(value), ref_(&own_) {}        // NOLINT
   StrArg(std::string&& value) : own_(std::move(value)), ref_(&own_) {}  // NOLINT
-  StrArg(const char* value) : own_(value), ref_(&own_) {}         // NOLINT
+  StrArg(const char* value) : own_(value), ref_(&own_) {}               // NOLINT
   // A routine handing its own argument on to another routine: writes reach the caller.
   StrArg(StrArg& outer) : ref_(outer.ref_) {}  // NOLINT
   StrArg(const StrArg&) = delete;

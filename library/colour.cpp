@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/tables.h"
 #include "platform/screen.h"
@@ -27,9 +28,7 @@ void CheckComponent(int value, const char* message) {
 void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg red, Where where) {
   static_cast<void>(name);  // names the colour for the reader of the game only
   RunRoutine(where, [&] {
-    for (char& c : colour_code.get()) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    detail::UpperCase(colour_code.get());
     const int code = ColourCodeNumber(colour_code);
     if (code < 0) {
       RaiseLibraryError(151, "CALL COLOUR: Colour Code not between 0 to 9 or between A to F");

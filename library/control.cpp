@@ -1,6 +1,6 @@
 #include <array>
-#include <cctype>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
@@ -9,10 +9,6 @@
 namespace fs::library {
 
 namespace {
-
-void UpperCase(std::string& text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 struct Group {
   int key, chr, shoot_direct, shoot_char;
@@ -32,8 +28,8 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
              IntArg right_key, IntArg right_char, IntArg right_shootdirect, IntArg right_shootchar,
              Where where) {
   RunRoutine(where, [&] {
-    UpperCase(movehoriz.get());
-    UpperCase(movevert.get());
+    detail::UpperCase(movehoriz.get());
+    detail::UpperCase(movevert.get());
     const std::array<Group, 4> groups = {{
         {up_key, up_char, up_shootdirect, up_shootchar},
         {down_key, down_char, down_shootdirect, down_shootchar},

@@ -1,4 +1,3 @@
-#include <cctype>
 
 #include "library/internal.h"
 #include "library/routines.h"
@@ -10,10 +9,6 @@
 namespace fs::library {
 
 namespace {
-
-void UpperCase(std::string& text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
 
 bool IsEdgeMode(const std::string& mode) {
   return mode == "D" || mode == "W" || mode == "B" || mode == "S";
@@ -44,9 +39,9 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
             IntArg pixelspermove, IntArg direction, StrArg horiz, StrArg vert, StrArg track,
             Where where) {
   RunRoutine(where, [&] {
-    UpperCase(horiz.get());
-    UpperCase(vert.get());
-    UpperCase(track.get());
+    detail::UpperCase(horiz.get());
+    detail::UpperCase(vert.get());
+    detail::UpperCase(track.get());
     if (horiz.get().empty()) horiz = std::string("S");
     if (vert.get().empty()) vert = std::string("S");
     NormaliseLimits();

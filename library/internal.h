@@ -5,6 +5,10 @@
 
 namespace fs::library::detail {
 
+// BASIC's UCASE$: the letters a to z become A to Z, every other character stays.
+std::string Upper(std::string text);
+void UpperCase(std::string& text);
+
 // Fills the step tables of sprite s for direction d and length p (trigonometry only here).
 void BuildStepTables(int s, int d, int p);
 

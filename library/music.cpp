@@ -11,13 +11,6 @@ namespace fs::library {
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // BASIC's MID$: characters from position `from` (counting from 1), at most `count`.
 std::string Mid(const std::string& text, size_t from, size_t count = std::string::npos) {
   if (from > text.size()) return {};
@@ -65,12 +58,12 @@ void CheckSettings(const std::string& type, const std::string& length, const std
 
 void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
   RunRoutine(where, [&] {
-    if (Upper(MusicSwitch) == "N") return;
-    type = Upper(type.get());
-    length = Upper(Mid(length.get(), 1, 3));
-    tempo = Upper(Mid(tempo.get(), 1, 4));
-    octave = Upper(octave.get());
-    notes = Upper(notes.get());
+    if (detail::Upper(MusicSwitch) == "N") return;
+    type = detail::Upper(type.get());
+    length = detail::Upper(Mid(length.get(), 1, 3));
+    tempo = detail::Upper(Mid(tempo.get(), 1, 4));
+    octave = detail::Upper(octave.get());
+    notes = detail::Upper(notes.get());
     CheckSettings(type, length, tempo, octave);
 
     if (type.get() == "C" && !MusicQueue.empty()) return;

@@ -12,13 +12,6 @@ namespace fs::library {
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void CheckAndShow(IntArg& question_row, IntArg& question_col, IntArg& answer_row,
                   IntArg& answer_col, IntArg& question_number) {
   if (question_row < 1) question_row = 1;
@@ -75,8 +68,8 @@ void CheckAndShow(IntArg& question_row, IntArg& question_col, IntArg& answer_row
 // list or lies within it.
 bool AnswerIsRight() {
   if (AnswerText.empty()) return false;
-  const std::string typed = " " + Upper(AnswerText) + " ";
-  const std::string accepted = " " + Upper(QuestionAnswers[PendingQuestion]) + " ";
+  const std::string typed = " " + detail::Upper(AnswerText) + " ";
+  const std::string accepted = " " + detail::Upper(QuestionAnswers[PendingQuestion]) + " ";
   return typed.find(accepted) != std::string::npos || accepted.find(typed) != std::string::npos;
 }
 

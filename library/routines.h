@@ -43,8 +43,8 @@ void MOVEBACK(IntArg sprite_no, Where where = Where::current());
 // Binds keys that steer a sprite: for up, down, left and right in that order a label
 // (not used), a key code (0: none), the character shown after the key (0: keep), and
 // the direction and character of missiles fired after it.
-void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step,
-             StrArg up_label, IntArg up_key, IntArg up_char, IntArg up_shootdirect, IntArg up_shootchar,
+void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, StrArg up_label,
+             IntArg up_key, IntArg up_char, IntArg up_shootdirect, IntArg up_shootchar,
              StrArg down_label, IntArg down_key, IntArg down_char, IntArg down_shootdirect,
              IntArg down_shootchar, StrArg left_label, IntArg left_key, IntArg left_char,
              IntArg left_shootdirect, IntArg left_shootchar, StrArg right_label, IntArg right_key,
@@ -64,7 +64,8 @@ void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sp
 void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg range, IntArg hit,
               Where where = Where::current());
 // distance := city-block distance between two sprites; -1 when one is not active.
-void DISTANCE(IntArg sprite_no1, IntArg sprite_no2, IntArg distance, Where where = Where::current());
+void DISTANCE(IntArg sprite_no1, IntArg sprite_no2, IntArg distance,
+              Where where = Where::current());
 // angle := compass direction from sprite 1 towards sprite 2.
 void GETANGLE(IntArg sprite_no1, IntArg sprite_no2, IntArg angle, Where where = Where::current());
 // Reports a sprite's position, motion, character and the edge it last reached.
@@ -96,7 +97,8 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
 // --- text screens and questions ----------------------------------------------------
 // Shows TextLines 1..25 in Screen Mode 1 or 2 and waits for one of keys$ (any key when
 // empty); keys$ receives the key pressed.
-void TEXTSCREEN(IntArg screen_mode, StrArg clear_screen, StrArg keys, Where where = Where::current());
+void TEXTSCREEN(IntArg screen_mode, StrArg clear_screen, StrArg keys,
+                Where where = Where::current());
 // Shows question Question Number and judges the answer typed through MOVE: result$ is
 // " " while nothing was judged, "Y" or "N" once Enter was pressed.
 void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntArg answer_col,

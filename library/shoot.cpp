@@ -1,6 +1,6 @@
-#include <cctype>
 #include <string>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
@@ -10,10 +10,6 @@ namespace fs::library {
 
 namespace {
 
-void UpperCase(std::string& text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 // Missiles may stop, wrap or vanish at the limits; bounce is not offered.
 bool IsMissileMode(const std::string& mode) { return mode == "D" || mode == "W" || mode == "S"; }
 
@@ -22,8 +18,8 @@ bool IsMissileMode(const std::string& mode) { return mode == "D" || mode == "W" 
 void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sprite_no,
            IntArg speed, IntArg pixelspermove, StrArg horiz, StrArg vert, Where where) {
   RunRoutine(where, [&] {
-    UpperCase(horiz.get());
-    UpperCase(vert.get());
+    detail::UpperCase(horiz.get());
+    detail::UpperCase(vert.get());
     const int s = sprite_no;
     const int from = from_sprite_no;
     const int to = to_sprite_no;

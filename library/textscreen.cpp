@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
@@ -12,21 +13,14 @@ namespace fs::library {
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Waits for one of the allowed keys (any key when there are none). The whole key
 // text is compared, so an extended key (a zero byte and its scan code) never
 // matches a letter of the list.
 std::string WaitForAllowedKey(const std::string& allowed) {
-  const std::string choices = Upper(allowed);
+  const std::string choices = detail::Upper(allowed);
   for (;;) {
     std::string key = platform::WaitKey();
-    if (key.size() == 1) key = Upper(key);
+    if (key.size() == 1) key = detail::Upper(key);
     if (choices.empty()) return key;
     if (key.size() == 1 && choices.find(key[0]) != std::string::npos) return key;
   }
@@ -36,7 +30,7 @@ std::string WaitForAllowedKey(const std::string& allowed) {
 
 void TEXTSCREEN(IntArg screen_mode, StrArg clear_screen, StrArg keys, Where where) {
   RunRoutine(where, [&] {
-    clear_screen = Upper(clear_screen.get());
+    clear_screen = detail::Upper(clear_screen.get());
     if (screen_mode != 1 && screen_mode != 2) {
       RaiseLibraryError(160, "CALL TEXTSCREEN: Screen Mode is not 1 or 2 ");
     }

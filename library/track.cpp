@@ -1,5 +1,4 @@
 #include <array>
-#include <cctype>
 
 #include "library/internal.h"
 #include "library/routines.h"
@@ -12,10 +11,6 @@ namespace fs::library {
 
 namespace {
 
-void UpperCase(std::string& text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 // Whether a pixel of colour c may be used by a sprite on track t.
 bool IsOpen(int c, int t) { return t == 0 ? c == 0 : c >= t; }
 
@@ -27,8 +22,8 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 void TRACK(StrArg row_col, IntArg number, IntArg start, IntArg end, IntArg width, StrArg track,
            Where where) {
   RunRoutine(where, [&] {
-    UpperCase(row_col.get());
-    UpperCase(track.get());
+    detail::UpperCase(row_col.get());
+    detail::UpperCase(track.get());
     const std::string& kind = row_col;
     const bool row = kind == "ROW";
     if (!row && kind != "COL") {
