@@ -1,0 +1,115 @@
+// The window's keyboard: SDL's key events as the program sees them, F12's screenshot that
+// never reaches the program, and Alt+Enter that is not an Enter.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace fs::platform {
+namespace {
+
+namespace fsys = std::filesystem;
+
+class Keys : public KeySink {
+ public:
+  bool PushKey(uint16_t code) override {
+    codes.push_back(code);
+    return true;
+  }
+  bool HasKey() const override { return !codes.empty(); }
+  std::vector<uint16_t> codes;
+};
+
+void KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = sym;
+  event.key.keysym.mod = mod;
+  SDL_PushEvent(&event);
+}
+
+void Text(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+  SDL_PushEvent(&event);
+}
+
+class SdlKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir_ = fsys::temp_directory_path() / "fs_sdl_keys_test";
+    fsys::remove_all(dir_);
+    fsys::create_directories(dir_);
+    old_ = fsys::current_path();
+    fsys::current_path(dir_);
+  }
+  void TearDown() override { fsys::current_path(old_); }
+
+  // Keys reach the program in its waits.
+  std::vector<uint16_t> Deliver(SdlBackend& backend) {
+    Keys keys;
+    backend.WaitUntil(backend.NowMicros() + 20000, false, keys);
+    return keys.codes;
+  }
+
+  fsys::path dir_, old_;
+};
+
+TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
+  SdlOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  constexpr uint16_t kExt = KeySink::kExtended;
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t code;
+  } cases[] = {{SDLK_RETURN, 13},        {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},
+               {SDLK_ESCAPE, 27},        {SDLK_UP, kExt + 72},     {SDLK_DOWN, kExt + 80},
+               {SDLK_LEFT, kExt + 75},   {SDLK_RIGHT, kExt + 77},  {SDLK_HOME, kExt + 71},
+               {SDLK_END, kExt + 79},    {SDLK_PAGEUP, kExt + 73}, {SDLK_PAGEDOWN, kExt + 81},
+               {SDLK_INSERT, kExt + 82}, {SDLK_DELETE, kExt + 83}, {SDLK_F1, kExt + 59},
+               {SDLK_F10, kExt + 68},    {SDLK_F11, kExt + 133}};
+  for (const Case& c : cases) {
+    KeyDown(c.sym);
+    EXPECT_EQ(Deliver(backend), std::vector<uint16_t>{c.code}) << SDL_GetKeyName(c.sym);
+  }
+  // Printable keys come as text, capitals kept.
+  Text("Q");
+  Text(" ");
+  EXPECT_EQ(Deliver(backend), (std::vector<uint16_t>{'Q', ' '}));
+}
+
+TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
+  SdlOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  std::array<Rgb6, 256> palette{};
+  std::vector<uint8_t> pixels(320 * 200, 0);
+  backend.Present(Frame{320, 200, pixels.data(), &palette});
+  KeyDown(SDLK_F12);
+  EXPECT_TRUE(Deliver(backend).empty());
+  EXPECT_TRUE(fsys::exists(dir_ / "fsshot-001.png"));
+  KeyDown(SDLK_F12);
+  Deliver(backend);
+  EXPECT_TRUE(fsys::exists(dir_ / "fsshot-002.png"));
+}
+
+TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
+  SdlOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  KeyDown(SDLK_RETURN, KMOD_LALT);
+  EXPECT_TRUE(Deliver(backend).empty());
+}
+
+}  // namespace
+}  // namespace fs::platform
