@@ -46,12 +46,10 @@ void Machine::Tick() {
     backend_.Poll(*this);
     PumpAudio();
     if (dirty_ && backend_.WantsPresent()) Refresh();
-    DeliverEvents();
-  } else if (key_event_pending_) {
-    // A watched key is acted on at the very next operation; the play event, which only
-    // needs to come before the sounding note ends, is looked at with the polls and waits.
-    DeliverEvents();
   }
+  // The program's clock moves only in waits, so the play event can only come due there or
+  // when Play queues notes: an operation needs to look only when one of them said so.
+  if (key_event_pending_ || play_check_) DeliverEvents();
 }
 
 void Machine::DeliverEvents() {
@@ -71,11 +69,14 @@ void Machine::DeliverEvents() {
       }
     }
   }
-  if (play_events_on_ && play_handler_) {
+  if (play_check_) {
+    play_check_ = false;
     const int64_t now = Now();
-    // Called again at the next operation while the queue stays low and a note sounds, so
-    // a tune fed in pieces that hold no note (blanks) never stalls.
-    if (notes_.Busy(now) && notes_.Waiting(now) < play_threshold_) {
+    if (play_events_on_ && play_handler_ && notes_.Busy(now) &&
+        notes_.Waiting(now) < play_threshold_) {
+      // Looked at again at the next operation while the queue stays low and a note
+      // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
+      play_check_ = true;
       HandlerScope scope(in_handler_);
       play_handler_();
     }
@@ -85,6 +86,7 @@ void Machine::DeliverEvents() {
 void Machine::Wait(int64_t until, bool wake_on_key) {
   for (;;) {
     backend_.Poll(*this);
+    play_check_ = true;
     DeliverEvents();
     PumpAudio();
     if (wake_on_key && HasKey()) return;
@@ -159,6 +161,7 @@ void Machine::Play(std::string_view mml) {
   Tick();
   PlaySink sink(*this);
   ParsePlay(mml, play_state_, sink);
+  play_check_ = true;
   if (!play_state_.background) {
     while (notes_.Busy(Now())) Wait(notes_.NextChange(Now()), false);
   }
@@ -168,9 +171,13 @@ void Machine::Play(std::string_view mml) {
 void Machine::OnPlay(int n, std::function<void()> handler) {
   play_threshold_ = n;
   play_handler_ = std::move(handler);
+  play_check_ = true;
 }
 
-void Machine::PlayEvents(bool on) { play_events_on_ = on; }
+void Machine::PlayEvents(bool on) {
+  play_events_on_ = on;
+  play_check_ = true;
+}
 
 int Machine::NotesWaiting() { return notes_.Waiting(Now()); }
 

@@ -142,8 +142,7 @@ class Machine : public KeySink, public FrameSource {
   std::function<void()> play_handler_;
   int play_threshold_ = 0;
   bool play_events_on_ = false;
-  bool play_event_pending_ = false;
-  int last_waiting_ = 0;
+  bool play_check_ = false;  // the play event may be due: the next operation looks
 
   bool in_handler_ = false;
   int tick_counter_ = 0;

@@ -197,10 +197,11 @@ void Machine::PutImage(int x, int y, const ImageBlock& block) {
   // combine whole rows without checking for overlap on every row.
   const uint8_t* __restrict source = block.data.data();
   uint8_t* __restrict target = &pixels_[static_cast<size_t>(y * width_ + x)];
+  const int stride = width_;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) target[col] ^= source[col];
     source += w;
-    target += width_;
+    target += stride;
   }
   dirty_ = true;
 }

@@ -46,7 +46,9 @@ class SdlKeysTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    dir_ = fsys::temp_directory_path() / "fs_sdl_keys_test";
+    // A folder of each test's own: ctest runs them at the same time.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fsys::temp_directory_path() / "fs_sdl_keys_test" / test->name();
     fsys::remove_all(dir_);
     fsys::create_directories(dir_);
     old_ = fsys::current_path();
