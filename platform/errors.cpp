@@ -6,20 +6,34 @@ namespace fs::platform {
 
 std::string RuntimeMessage(int code) {
   switch (code) {
-    case 4: return "Out of Data";
-    case 5: return "Illegal function call";
-    case 6: return "Overflow";
-    case 7: return "Out of memory";
-    case 8: return "Label not defined";
-    case 9: return "Subscript out of range";
-    case 10: return "Duplicate array definition";
-    case 11: return "Division by zero";
-    case 14: return "Out of string space";
-    case 35: return "Subprogram does not exist";
-    case 38: return "Array not defined";
-    case 51: return "Internal error";
-    case 61: return "Disk Full. Please delete some files";
-    case 73: return "Feature unavailable";
+    case 4:
+      return "Out of Data";
+    case 5:
+      return "Illegal function call";
+    case 6:
+      return "Overflow";
+    case 7:
+      return "Out of memory";
+    case 8:
+      return "Label not defined";
+    case 9:
+      return "Subscript out of range";
+    case 10:
+      return "Duplicate array definition";
+    case 11:
+      return "Division by zero";
+    case 14:
+      return "Out of string space";
+    case 35:
+      return "Subprogram does not exist";
+    case 38:
+      return "Array not defined";
+    case 51:
+      return "Internal error";
+    case 61:
+      return "Disk Full. Please delete some files";
+    case 73:
+      return "Feature unavailable";
     default:
       return "Basic Error " + NumberText(static_cast<long>(code)) +
              " has occurred. Refer to Basic HELP ERROR CODES (Alt,H,C,R,R)";

@@ -10,26 +10,27 @@ namespace fs::platform {
 
 namespace {
 
-constexpr uint8_t kSixteen[16][3] = {
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
-    {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+constexpr uint8_t kSixteen[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                     {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
 struct Ring {
   uint8_t steps[5];  // lo .. hi
 };
-constexpr Ring kRings[9] = {{{0, 16, 31, 47, 63}},  {{31, 39, 47, 55, 63}}, {{45, 49, 54, 58, 63}},
-                            {{0, 7, 14, 21, 28}},   {{14, 17, 21, 24, 28}}, {{20, 22, 24, 26, 28}},
-                            {{0, 4, 8, 12, 16}},    {{8, 10, 12, 14, 16}},  {{11, 12, 13, 15, 16}}};
+constexpr Ring kRings[9] = {{{0, 16, 31, 47, 63}}, {{31, 39, 47, 55, 63}}, {{45, 49, 54, 58, 63}},
+                            {{0, 7, 14, 21, 28}},  {{14, 17, 21, 24, 28}}, {{20, 22, 24, 26, 28}},
+                            {{0, 4, 8, 12, 16}},   {{8, 10, 12, 14, 16}},  {{11, 12, 13, 15, 16}}};
 
 Rgb6 DefaultColour(int mode, int attribute) {
   if (attribute < 16) {
     return {kSixteen[attribute][0], kSixteen[attribute][1], kSixteen[attribute][2]};
   }
   if (mode != 13 || attribute >= 248) return {};
-  if (attribute < 32) return {kGreys[attribute - 16], kGreys[attribute - 16], kGreys[attribute - 16]};
+  if (attribute < 32)
+    return {kGreys[attribute - 16], kGreys[attribute - 16], kGreys[attribute - 16]};
   // Each ring of 24 hues starts at blue and walks the colour wheel in six legs of four
   // steps: red rises, blue falls, green rises, red falls, blue rises, green falls.
   const Ring& ring = kRings[(attribute - 32) / 24];
@@ -41,12 +42,18 @@ Rgb6 DefaultColour(int mode, int attribute) {
   const uint8_t up = ring.steps[step];
   const uint8_t down = ring.steps[4 - step];
   switch (leg) {
-    case 0: return {up, lo, hi};
-    case 1: return {hi, lo, down};
-    case 2: return {hi, up, lo};
-    case 3: return {down, hi, lo};
-    case 4: return {lo, hi, up};
-    default: return {lo, down, hi};
+    case 0:
+      return {up, lo, hi};
+    case 1:
+      return {hi, lo, down};
+    case 2:
+      return {hi, up, lo};
+    case 3:
+      return {down, hi, lo};
+    case 4:
+      return {lo, hi, up};
+    default:
+      return {lo, down, hi};
   }
 }
 
@@ -174,8 +181,8 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const 
   const int top = std::min(y1, y2);
   const int w = std::abs(x2 - x1) + 1;
   const int h = std::abs(y2 - y1) + 1;
-  if (left < 0 || top < 0 || left + w > width_ || top + h > height_ ||
-      w > ImageBlock::kMaxWidth || h > ImageBlock::kMaxHeight) {
+  if (left < 0 || top < 0 || left + w > width_ || top + h > height_ || w > ImageBlock::kMaxWidth ||
+      h > ImageBlock::kMaxHeight) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
   block.width = static_cast<int16_t>(w);

@@ -31,8 +31,8 @@ void Game() {
 
   CREATE(1, 1, 150, 170, 0, 0, 0, "S", "S", "");
   // Left and right arrows (75, 77) move the cannon 6 pixels; missiles go up (0) as character 2.
-  CONTROL(1, "Y", "N", 6, "Up", 0, 0, 0, 0, "Down", 0, 0, 0, 0, "Left", 75, 1, 0, 2, "Right", 77,
-          1, 0, 2);
+  CONTROL(1, "Y", "N", 6, "Up", 0, 0, 0, 0, "Down", 0, 0, 0, 0, "Left", 75, 1, 0, 2, "Right", 77, 1,
+          0, 2);
   for (int16_t target = 10; target <= 14; ++target) {
     CREATE(target, 3, 20 + 50 * (target - 10), 20 + 15 * (target - 10), 36, 2, 90, "B", "S", "");
   }

@@ -1,11 +1,12 @@
 // A student's game run through RunGame: a bad call shows its message and the game's own
 // line, the game goes on after C, and a run-time error ends the program.
+#include "demo/run_game.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "demo/run_game.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"

@@ -96,12 +96,12 @@ TEST_F(CoreTest, ModeSwitchRules) {
 TEST_F(CoreTest, DefaultPalettes) {
   struct Case {
     int mode, attribute, r, g, b;
-  } cases[] = {{12, 0, 0, 0, 0},      {12, 6, 42, 21, 0},  {12, 9, 21, 21, 63},
-               {12, 15, 63, 63, 63},  {13, 16, 0, 0, 0},   {13, 23, 24, 24, 24},
-               {13, 31, 63, 63, 63},  {13, 32, 0, 0, 63},  {13, 36, 63, 0, 63},
-               {13, 40, 63, 0, 0},    {13, 44, 63, 63, 0}, {13, 48, 0, 63, 0},
-               {13, 52, 0, 63, 63},   {13, 55, 0, 16, 63}, {13, 57, 39, 31, 63},
-               {13, 104, 0, 0, 28},   {13, 247, 11, 12, 16}, {13, 248, 0, 0, 0}};
+  } cases[] = {{12, 0, 0, 0, 0},     {12, 6, 42, 21, 0},    {12, 9, 21, 21, 63},
+               {12, 15, 63, 63, 63}, {13, 16, 0, 0, 0},     {13, 23, 24, 24, 24},
+               {13, 31, 63, 63, 63}, {13, 32, 0, 0, 63},    {13, 36, 63, 0, 63},
+               {13, 40, 63, 0, 0},   {13, 44, 63, 63, 0},   {13, 48, 0, 63, 0},
+               {13, 52, 0, 63, 63},  {13, 55, 0, 16, 63},   {13, 57, 39, 31, 63},
+               {13, 104, 0, 0, 28},  {13, 247, 11, 12, 16}, {13, 248, 0, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(DefaultPalette(c.mode, c.attribute), c.r + 256L * c.g + 65536L * c.b)
         << "mode " << c.mode << " attribute " << c.attribute;
@@ -167,10 +167,10 @@ TEST(NumberTextTest, ReadingNumbers) {
   struct Case {
     const char* text;
     std::optional<double> value;
-  } cases[] = {{"", 0.0},      {"   ", 0.0},  {"12", 12.0},     {" -3 ", -3.0},
-               {"+4", 4.0},    {"2.5", 2.5},  {".5", 0.5},      {"1E3", 1000.0},
-               {"1d2", 100.0}, {"abc", {}},   {"2x", {}},       {"1.2.3", {}},
-               {"-", {}},      {"1E", {}},    {"5000", 5000.0}, {"1 2", {}}};
+  } cases[] = {{"", 0.0},      {"   ", 0.0}, {"12", 12.0},     {" -3 ", -3.0},
+               {"+4", 4.0},    {"2.5", 2.5}, {".5", 0.5},      {"1E3", 1000.0},
+               {"1d2", 100.0}, {"abc", {}},  {"2x", {}},       {"1.2.3", {}},
+               {"-", {}},      {"1E", {}},   {"5000", 5000.0}, {"1 2", {}}};
   for (const Case& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -262,9 +262,7 @@ TEST_F(CoreTest, InputIntegerAsksAgainUntilANumber) {
   EXPECT_EQ(InputInteger("Factor"), 0);
 }
 
-TEST_F(CoreTest, WaitingForAKeyThatNeverComesEndsTheRun) {
-  EXPECT_THROW(WaitKey(), ProgramExit);
-}
+TEST_F(CoreTest, WaitingForAKeyThatNeverComesEndsTheRun) { EXPECT_THROW(WaitKey(), ProgramExit); }
 
 TEST_F(CoreTest, SleepEndsAtItsTimeOrAtAKeyThatStaysWaiting) {
   const double t0 = Timer();

@@ -1,4 +1,6 @@
 // Background music through the machine: Play, the low-water event and the sound pump.
+#include "platform/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/sound.h"
 #include "platform/timer.h"
 #include "test_backend.h"
 
@@ -58,8 +59,7 @@ TEST(SoundTest, ATuneFedTwoCharactersAtATimeSoundsWithoutGaps) {
     // Legato notes touch: apart from the zero crossings of the wave, no silence at all.
     EXPECT_LE(LongestInnerSilence(backend.audio), 2u) << "lead " << lead;
     // 33 notes of 240 / (64 x 255) s each.
-    EXPECT_NEAR(static_cast<double>(backend.audio.size()) / 44100.0, 33 * 240.0 / (64 * 255),
-                0.02);
+    EXPECT_NEAR(static_cast<double>(backend.audio.size()) / 44100.0, 33 * 240.0 / (64 * 255), 0.02);
   }
 }
 

@@ -50,8 +50,8 @@ class TestBackend : public Backend {
     audio.insert(audio.end(), samples, samples + count);
   }
 
-  int rate = 0;       // 0: no sound is rendered
-  int64_t lead = 0;   // how far ahead of the clock sound is rendered
+  int rate = 0;      // 0: no sound is rendered
+  int64_t lead = 0;  // how far ahead of the clock sound is rendered
   std::vector<int16_t> audio;
 
  private:
