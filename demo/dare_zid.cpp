@@ -2,10 +2,10 @@
 // away from the purple people eaters. Every sprite keeps to the corridors (track "0").
 #include "demo/dare_zid.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "demo/games.h"
+#include "demo/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
@@ -20,10 +20,6 @@ namespace lib = fs::library;
 DareZidFrameHook& FrameHook() {
   static DareZidFrameHook hook;
   return hook;
-}
-
-void Rows(int c, std::initializer_list<int> rows, const char* text) {
-  for (int r : rows) lib::CharPicture[c][r] = text;
 }
 
 void FillPictures() {

@@ -2,10 +2,10 @@
 // screen and drop fireballs aimed at the duck. Six levels.
 #include "demo/duvud_iv_izive.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "demo/games.h"
+#include "demo/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/number_text.h"
@@ -25,10 +25,6 @@ constexpr double kSecondsPerDay = 86400.0;
 DuvudIvIziveFrameHook& FrameHook() {
   static DuvudIvIziveFrameHook hook;
   return hook;
-}
-
-void Rows(int c, std::initializer_list<int> rows, const char* text) {
-  for (int r : rows) lib::CharPicture[c][r] = text;
 }
 
 void FillPictures() {

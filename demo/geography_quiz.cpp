@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "demo/games.h"
+#include "demo/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
@@ -20,12 +21,6 @@ std::function<void(GeographyQuizState&)>& FrameHook() {
   static std::function<void(GeographyQuizState&)> hook;
   return hook;
 }
-
-struct PictureRow {
-  int char_no;
-  int row;
-  const char* text;
-};
 
 // Runner in two strides (1, 2), hurdle (5) and fallen runner (6), 32 x 30 pictures.
 // clang-format off
@@ -152,7 +147,7 @@ void ShowTitle() {
 }
 
 void DefineCharacters() {
-  for (const PictureRow& row : kPictures) lib::CharPicture[row.char_no][row.row] = row.text;
+  SetPictureRows(kPictures);
   lib::ScreenMode = 2;
   lib::LeftLimit = 0;
   lib::TopLimit = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "demo/games.h"
+#include "demo/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
@@ -20,12 +21,6 @@ std::function<void(TankAttackState&)>& FrameHook() {
   static std::function<void(TankAttackState&)> hook;
   return hook;
 }
-
-struct PictureRow {
-  int char_no;
-  int row;
-  const char* text;
-};
 
 // Tank up, down, left, right (1..4), shell (5), oil (6), tree (7), mountain piece (9).
 constexpr PictureRow kPictures[] = {
@@ -90,7 +85,7 @@ void ShowTitle() {
 }
 
 void DefineCharacters() {
-  for (const PictureRow& row : kPictures) lib::CharPicture[row.char_no][row.row] = row.text;
+  SetPictureRows(kPictures);
   lib::ScreenMode = 1;
   lib::LeftLimit = 0;
   lib::TopLimit = 12;

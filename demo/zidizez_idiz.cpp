@@ -2,10 +2,10 @@
 // into three rows of numbered blocks.
 #include "demo/zidizez_idiz.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "demo/games.h"
+#include "demo/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/number_text.h"
@@ -21,10 +21,6 @@ namespace lib = fs::library;
 ZidizezIdizFrameHook& FrameHook() {
   static ZidizezIdizFrameHook hook;
   return hook;
-}
-
-void Rows(int c, std::initializer_list<int> rows, const char* text) {
-  for (int r : rows) lib::CharPicture[c][r] = text;
 }
 
 void FillPictures() {

@@ -21,12 +21,6 @@ using State = AlienInvaders57State;
 constexpr int kStopped = 77;
 constexpr int kRunaway = 99;
 
-int Active(int first, int last) {
-  int16_t count = 0;
-  library::ACTIVE(first, last, count);
-  return count;
-}
-
 int SpeedOf(int sprite) {
   int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
   std::string edge;

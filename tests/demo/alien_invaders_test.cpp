@@ -26,23 +26,6 @@ constexpr int kStopped = 77;          // the test ended the game from the frame 
 constexpr int kRunaway = 99;          // the game ran far longer than any test needs
 constexpr int kBottomLeftAlien = 34;  // bottom row, column 150
 
-int Active(int first, int last) {
-  int16_t count = 0;
-  library::ACTIVE(first, last, count);
-  return count;
-}
-
-struct SpriteInfo {
-  int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
-  std::string edge;
-};
-
-SpriteInfo Info(int sprite) {
-  SpriteInfo i;
-  library::INFO(sprite, i.col, i.row, i.speed, i.direction, i.char_no, i.edge, i.pixelspermove);
-  return i;
-}
-
 [[noreturn]] void Stop() { throw platform::ProgramExit{kStopped}; }
 
 // Puts the bomb on the cannon: the frame's cannon-hit test finds it.

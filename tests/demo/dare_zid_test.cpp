@@ -17,35 +17,16 @@
 namespace fs::demo::testing {
 namespace {
 
-using library::ACTIVE;
 using library::CREATE;
-using library::INFO;
 using library::MOTION;
 
 constexpr int kMaxFrames = 2000;
 constexpr int kStartCol = 98;  // Dare-Zid's place in the pocket
 constexpr int kStartRow = 98;
 
-struct Sprite {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
-  std::string edge;
-};
-
-Sprite Info(int sprite_no) {
-  Sprite s;
-  INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
-  return s;
-}
-
-int Active(int first, int last) {
-  int count = 0;
-  ACTIVE(first, last, count);
-  return count;
-}
-
 // Puts sprite `s` (standing still, with its own picture) where Dare-Zid is.
 void OntoDareZid(int s) {
-  const Sprite dare_zid = Info(1);
+  const SpriteInfo dare_zid = Info(1);
   CREATE(s, Info(s).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
 }
 
@@ -85,7 +66,7 @@ class DareZidTest : public DemoTest {
 
 TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
   int next_dot = 0, dots = 0, past = -1, unused = -1, on_walls = -1;
-  Sprite first, last;
+  SpriteInfo first, last;
   const RunEnd end = Play([&](DareZidState& s) {
     if (s.game_over == "Y" || s.frames != 0) return;
     next_dot = s.next_dot;
@@ -96,7 +77,7 @@ TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
     last = Info(86);
     on_walls = 0;
     for (int d = 20; d <= 86; ++d) {
-      const Sprite dot = Info(d);
+      const SpriteInfo dot = Info(d);
       if (dot.char_no != 5 || platform::GetPixel(dot.col, dot.row) != 0) ++on_walls;
     }
     LunchAndAnswer("n");
@@ -128,7 +109,7 @@ TEST_F(DareZidTest, AStepIntoAWallIsTakenBackAndOneIntoACorridorMoves12Pixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Sprite before, after;
+    SpriteInfo before, after;
     const RunEnd end = Play([&](DareZidState& s) {
       if (s.game_over == "Y") return;
       if (s.frames == 0) {

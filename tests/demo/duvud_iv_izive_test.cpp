@@ -17,29 +17,10 @@
 namespace fs::demo::testing {
 namespace {
 
-using library::ACTIVE;
 using library::CREATE;
 using library::DELETE;
-using library::INFO;
 
 constexpr int kMaxFrames = 3000;
-
-struct Sprite {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
-  std::string edge;
-};
-
-Sprite Info(int sprite_no) {
-  Sprite s;
-  INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
-  return s;
-}
-
-int Active(int first, int last) {
-  int count = 0;
-  ACTIVE(first, last, count);
-  return count;
-}
 
 // The ten aliens stand still in a column at the right edge, far from the duck.
 void ParkAliens() {
@@ -71,7 +52,7 @@ class DuvudIvIziveTest : public DemoTest {
   // MOVE reads the "x", the loss screen `answer`.
   void RamAndAnswer(const std::string& answer) {
     DELETE(40, 44);
-    const Sprite duck = Info(1);
+    const SpriteInfo duck = Info(1);
     CREATE(10, 2, duck.col + 2, duck.row, 0, 5, 0, "W", "W", "");
     Type("x" + answer);
   }
@@ -94,7 +75,7 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Sprite duck, missile;
+    SpriteInfo duck, missile;
     int missiles = -1;
     const RunEnd end = Play([&](DuvudIvIziveState& s) {
       if (s.level_over == "Y") return;
@@ -123,7 +104,7 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
 
 TEST_F(DuvudIvIziveTest, ASixthMissileInFlightReplacesTheOldest) {
   int next = -1, in_flight = -1;
-  Sprite newest, second;
+  SpriteInfo newest, second;
   const RunEnd end = Play([&](DuvudIvIziveState& s) {
     if (s.level_over == "Y") return;
     if (s.frames == 0) ParkAliens();
@@ -218,8 +199,8 @@ TEST_F(DuvudIvIziveTest, TheFirstFireballOfALevelComesAfter8MinusLevelSeconds) {
 }
 
 TEST_F(DuvudIvIziveTest, TheFireballIsAimedAtTheDuckFromAnAlien) {
-  Sprite fireball;
-  Sprite shooter;
+  SpriteInfo fireball;
+  SpriteInfo shooter;
   const RunEnd end = Play([&](DuvudIvIziveState& s) {
     if (s.level_over == "Y") return;
     if (s.frames == 0) {

@@ -33,16 +33,8 @@ const std::array<std::string, 11> kKnownAnswer = {"",           "Paris",     "28
                                                   "Canberra",   "Australia", "India",  "Pacific",
                                                   "Madagascar", "wool",      "Belgium"};
 
-struct Sprite {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
-  std::string edge;
-};
-
-Sprite Info(int sprite_no) {
-  Sprite s;
-  lib::INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
-  return s;
-}
+using testing::Info;
+using testing::SpriteInfo;
 
 // Runs the quiz on a virtual clock. In every frame (right after MOVE) the typing queued
 // with Queue is fed to the keyboard one key a frame, as fast as MOVE reads it; and when
@@ -258,7 +250,7 @@ TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
 TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   std::array<std::vector<int>, 3> cols;  // each runner's column in the frames of its turn
   std::vector<int> turn_lengths;
-  std::vector<Sprite> fallen;
+  std::vector<SpriteInfo> fallen;
   std::vector<std::string> answer_lines;
   on_frame = [&](GeographyQuizState& s) {
     if (s.fell == "Y") {

@@ -39,22 +39,9 @@ constexpr uint16_t kF1 = platform::KeySink::kExtended + 59;
 constexpr uint16_t kEsc = 27;
 constexpr uint16_t kSpace = ' ';
 
-struct Sprite {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
-  std::string edge;
-};
-
-Sprite Info(int sprite_no) {
-  Sprite s;
-  lib::INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
-  return s;
-}
-
-int Active(int first, int last) {
-  int count = 0;
-  lib::ACTIVE(first, last, count);
-  return count;
-}
+using testing::Active;
+using testing::Info;
+using testing::SpriteInfo;
 
 // A stand-still scenery piece placed by the test (character 6 oil, 7 tree, 9 mountain).
 void Place(int sprite_no, int char_no, int col, int row) {
@@ -147,7 +134,7 @@ class SteerTest : public TankAttackTest, public ::testing::WithParamInterface<St
 TEST_P(SteerTest, EachTankAnswersOnlyItsOwnKeys) {
   const SteerCase& c = GetParam();
   bool done = false;
-  Sprite t1, t2;
+  SpriteInfo t1, t2;
   on_frame = [&](TankAttackState&) {
     if (frames == 1) {
       ClearScenery();
@@ -467,7 +454,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
   int phase = 0;
   std::vector<std::pair<int, int>> shells;  // (tank 1, tank 2) at each check
   int refire_shells = -1;
-  Sprite first_shell3;
+  SpriteInfo first_shell3;
   bool first_space_seen = false;
   on_frame = [&](TankAttackState& s) {
     switch (phase) {

@@ -15,29 +15,10 @@
 namespace fs::demo::testing {
 namespace {
 
-using library::ACTIVE;
 using library::CREATE;
 using library::DELETE;
-using library::INFO;
 
 constexpr int kMaxFrames = 2000;
-
-struct Sprite {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
-  std::string edge;
-};
-
-Sprite Info(int sprite_no) {
-  Sprite s;
-  INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
-  return s;
-}
-
-int Active(int first, int last) {
-  int count = 0;
-  ACTIVE(first, last, count);
-  return count;
-}
 
 class ZidizezIdizTest : public DemoTest {
  protected:
@@ -135,7 +116,7 @@ TEST_F(ZidizezIdizTest, TheBatReturnsTheBallWithinItsReachAndMissesItBeyond) {
     int bat_col = 0;
     int offset = 0;
     std::string over_after_bounce;
-    Sprite ball;
+    SpriteInfo ball;
     const RunEnd end = Play([&](ZidizezIdizState& s) {
       if (s.frames == 0) {
         bat_col = Info(2).col;
@@ -184,7 +165,7 @@ TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThe
     std::string score_row_before, score_row_after, label_row;
     int score = -1;
     int blocks_left = -1;
-    Sprite ball;
+    SpriteInfo ball;
     const RunEnd end = Play([&](ZidizezIdizState& s) {
       if (s.frames == 0) {
         label_row = ScreenRow(5).substr(34);
@@ -215,7 +196,7 @@ TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThe
 TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
   int games = 0;
   int first_score = -1, score_again = -1, blocks_again = -1;
-  Sprite ball_again;
+  SpriteInfo ball_again;
   const RunEnd end = Play([&](ZidizezIdizState& s) {
     if (s.game_over == "Y") return;
     if (s.frames == 0) ++games;
