@@ -1,10 +1,9 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <cstring>
+#include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/timer.h"
 
 namespace fs::platform {
 
@@ -29,8 +28,6 @@ Machine& Machine::Current() {
   if (current_machine == nullptr) throw std::logic_error("no platform Machine is running");
   return *current_machine;
 }
-
-bool Machine::HasCurrent() { return current_machine != nullptr; }
 
 Frame Machine::CurrentFrame() const { return Frame{width_, height_, pixels_.data(), &palette_}; }
 
@@ -106,119 +103,6 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     if (dirty_ && !(wake_on_key && until < 0)) sooner(now + 16000);
     backend_.WaitUntil(next, wake_on_key, *this);
   }
-}
-
-void Machine::PumpAudio() {
-  const int rate = backend_.SampleRate();
-  const int64_t now = Now();
-  if (rate <= 0) {
-    notes_.Drop(now);
-    rendered_until_ = std::max(rendered_until_, now);
-    return;
-  }
-  if (rendered_until_ < now && !notes_.Busy(rendered_until_)) {
-    // Nothing was queued since the last sound: the device played silence; carry on from now.
-    rendered_samples_ = now * rate / 1000000;
-    rendered_until_ = rendered_samples_ * 1000000 / rate;
-  }
-  // Render ahead of the clock, but never past the queued notes: a piece the feeder hands
-  // on when the queue runs low then starts right where the last note ends, with no gap.
-  int64_t target = now + backend_.AudioLeadMicros();
-  if (notes_.Busy(now)) {
-    target = std::min(target, notes_.End(now));
-  } else {
-    target = now;
-  }
-  while (rendered_until_ < target) {
-    const int64_t wanted = (target - rendered_until_) * rate / 1000000 + 1;
-    const int count = static_cast<int>(std::min<int64_t>(wanted, audio_buffer_.size()));
-    notes_.Render(rendered_until_, rate, audio_buffer_.data(), count);
-    backend_.QueueAudio(audio_buffer_.data(), static_cast<size_t>(count));
-    rendered_samples_ += count;
-    rendered_until_ = rendered_samples_ * 1000000 / rate;
-  }
-}
-
-// --- sound -----------------------------------------------------------------------
-
-class Machine::PlaySink : public NoteSink {
- public:
-  explicit PlaySink(Machine& machine) : machine_(machine) {}
-  void OnNote(const Note& note) override {
-    for (;;) {
-      const int64_t now = machine_.Now();
-      if (machine_.notes_.Push(note, now, machine_.rendered_until_)) return;
-      // The queue is full: wait for its next note to start, delivering events.
-      machine_.Wait(machine_.notes_.NextChange(now), false);
-    }
-  }
-
- private:
-  Machine& machine_;
-};
-
-void Machine::Play(std::string_view mml) {
-  Tick();
-  PlaySink sink(*this);
-  ParsePlay(mml, play_state_, sink);
-  play_check_ = true;
-  if (!play_state_.background) {
-    while (notes_.Busy(Now())) Wait(notes_.NextChange(Now()), false);
-  }
-  PumpAudio();
-}
-
-void Machine::OnPlay(int n, std::function<void()> handler) {
-  play_threshold_ = n;
-  play_handler_ = std::move(handler);
-  play_check_ = true;
-}
-
-void Machine::PlayEvents(bool on) {
-  play_events_on_ = on;
-  play_check_ = true;
-}
-
-int Machine::NotesWaiting() { return notes_.Waiting(Now()); }
-
-// --- time ------------------------------------------------------------------------
-
-double Machine::Timer() {
-  double t = backend_.StartSecondsSinceMidnight() + static_cast<double>(Now()) / 1e6;
-  while (t >= 86400.0) t -= 86400.0;
-  return t;
-}
-
-void Machine::Sleep(double seconds) {
-  Tick();
-  if (seconds <= 0) return;
-  Wait(Now() + static_cast<int64_t>(seconds * 1e6), true);
-}
-
-void Machine::WaitCounts(long counts) {
-  Tick();
-  if (counts > 0) Wait(Now() + counts, false);
-}
-
-void Machine::PaceFrame(long extra_counts) {
-  Tick();
-  if (pacing_) {
-    const int64_t target = frame_end_ + kReferenceFrameMicros;
-    if (Now() < target) Wait(target, false);
-  }
-  if (extra_counts > 0) Wait(Now() + extra_counts, false);
-  frame_end_ = Now();
-}
-
-double Machine::Random() {
-  // 24 bits, as a single-precision RND gives.
-  return static_cast<double>(random_() >> 8) / 16777216.0;
-}
-
-void Machine::Seed(double v) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  random_.seed(static_cast<std::mt19937::result_type>(bits ^ (bits >> 32)));
 }
 
 }  // namespace fs::platform

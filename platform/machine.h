@@ -10,7 +10,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/music.h"
+#include "platform/note_queue.h"
+#include "platform/play_parser.h"
 #include "platform/screen.h"
 
 namespace fs::platform {
@@ -20,15 +21,17 @@ class Machine : public KeySink, public FrameSource {
   static constexpr int kKeyBufferSize = 15;  // the PC's BIOS buffer is full at 15 keys
   static constexpr int kFunctionKeys = 12;
 
+  // Becomes the current machine (until it is destroyed), in mode 12, attached to backend.
   explicit Machine(Backend& backend);
+  // The machine made before this one becomes current again.
   ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // The machine the free functions use; set while a Machine exists (the newest one).
+  // The machine the free functions use: the newest one alive; std::logic_error when none.
   static Machine& Current();
-  static bool HasCurrent();
 
+  // The backend this machine runs on.
   Backend& backend() { return backend_; }
 
   // --- between two operations: events, input, sound, presentation ------------------
@@ -37,62 +40,102 @@ class Machine : public KeySink, public FrameSource {
   // Runs the handlers that are due (play and function-key events).
   void DeliverEvents();
 
-  // --- screen --------------------------------------------------------------------
+  // --- screen (screen.cpp; the free functions of screen.h say what each does) --------
+  // Switches to mode 12 or 13; error 5 for any other.
   void SetMode(int mode);
+  // The mode in force and its size in pixels.
   int mode() const { return mode_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Fills the screen with attribute 0 and homes the cursor.
   void ClearScreen();
+  // Sets one palette entry from red + 256 x green + 65536 x blue.
   void SetPalette(int attribute, long rgb);
+  // Every palette entry back to the mode's default.
   void ResetPalette();
+  // The colour of an attribute as SetPalette takes it.
   long GetPalette(int attribute) const;
+  // One pixel; points off the screen are ignored.
   void SetPixel(int x, int y, int attribute);
+  // The attribute of a pixel; -1 off the screen.
   int GetPixel(int x, int y) const;
+  // A line or box, clipped by the screen.
   void DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form);
+  // Copies a rectangle of the screen into block.
   void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const;
+  // Exclusive-or of block into the screen at (x, y).
   void PutImage(int x, int y, const ImageBlock& block);
+  // The screen as it is now, for the backend.
   Frame CurrentFrame() const override;
   // Presents the screen now if it changed since the last present.
   void Refresh();
 
-  // --- text ----------------------------------------------------------------------
+  // --- text (text.cpp) -----------------------------------------------------------
+  // Moves the cursor; row and column count from 1.
   void Locate(int row, int col);
+  // Where the cursor is.
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
+  // The text grid of the mode in force.
   int text_columns() const { return width_ / 8; }
   int text_rows() const { return height_ / cell_height_; }
+  // Writes text at the cursor, scrolling at the bottom.
   void Print(std::string_view text, bool newline);
+  // Asks for a line of text, echoing what is typed, until Enter.
   std::string InputLine(std::string_view prompt);
+  // Asks for a whole number until one is given.
   int InputInteger(std::string_view prompt);
 
-  // --- keys ----------------------------------------------------------------------
+  // --- keys (keys.cpp) -----------------------------------------------------------
+  // Puts a key into the buffer; false when the buffer is full (the key is lost).
   bool PushKey(uint16_t code) override;
+  // true when a key waits in the buffer.
   bool HasKey() const override { return key_count_ > 0; }
+  // Takes the next key as INKEY$ gives it; "" when none waits.
   std::string ReadKey();
+  // Waits for a key and takes it.
   std::string WaitKey();
+  // Empties the key buffer.
   void FlushKeys();
+  // Sets the handler of function key k (1..12).
   void OnKey(int k, std::function<void()> handler);
+  // Starts or stops watching function key k.
   void KeyEvents(int k, bool on);
 
-  // --- time ----------------------------------------------------------------------
+  // --- time (timer.cpp) ----------------------------------------------------------
+  // The program's clock in microseconds.
   int64_t Now() { return backend_.NowMicros(); }
+  // Seconds since midnight on the program's clock.
   double Timer();
+  // Waits that long or until a key is pressed.
   void Sleep(double seconds);
+  // Waits counts microseconds.
   void WaitCounts(long counts);
+  // Ends a frame at the reference pace, then waits extra_counts more.
   void PaceFrame(long extra_counts);
+  // Turns the frame pace on or off.
   void SetFramePacing(bool on) { pacing_ = on; }
+  // The next random number in [0, 1).
   double Random();
+  // Restarts the random sequence from v.
   void Seed(double v);
 
-  // --- sound ---------------------------------------------------------------------
+  // --- sound (sound.cpp) ---------------------------------------------------------
+  // Plays a string of the music macro language.
   void Play(std::string_view mml);
+  // Sets the handler that runs when fewer than n notes wait.
   void OnPlay(int n, std::function<void()> handler);
+  // Starts or stops the play event.
   void PlayEvents(bool on);
+  // Notes waiting behind the sounding one.
   int NotesWaiting();
 
  private:
   class PlaySink;
+  // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
+  // returns early at a key when wake_on_key.
   void Wait(int64_t until, bool wake_on_key);
+  // Renders the queued notes ahead of the clock into the backend (sound.cpp).
   void PumpAudio();
   void CheckPlayEvent();
   void PutChar(unsigned char c);

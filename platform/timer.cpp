@@ -1,8 +1,48 @@
 #include "platform/timer.h"
 
+#include <cstring>
+
 #include "platform/machine.h"
 
 namespace fs::platform {
+
+double Machine::Timer() {
+  double t = backend_.StartSecondsSinceMidnight() + static_cast<double>(Now()) / 1e6;
+  while (t >= 86400.0) t -= 86400.0;
+  return t;
+}
+
+void Machine::Sleep(double seconds) {
+  Tick();
+  if (seconds <= 0) return;
+  Wait(Now() + static_cast<int64_t>(seconds * 1e6), true);
+}
+
+void Machine::WaitCounts(long counts) {
+  Tick();
+  if (counts > 0) Wait(Now() + counts, false);
+}
+
+void Machine::PaceFrame(long extra_counts) {
+  Tick();
+  if (pacing_) {
+    const int64_t target = frame_end_ + kReferenceFrameMicros;
+    if (Now() < target) Wait(target, false);
+  }
+  if (extra_counts > 0) Wait(Now() + extra_counts, false);
+  frame_end_ = Now();
+}
+
+double Machine::Random() {
+  // 24 bits, as a single-precision RND gives.
+  return static_cast<double>(random_() >> 8) / 16777216.0;
+}
+
+void Machine::Seed(double v) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  random_.seed(static_cast<std::mt19937::result_type>(bits ^ (bits >> 32)));
+}
 
 double Timer() { return Machine::Current().Timer(); }
 void Sleep(double seconds) { Machine::Current().Sleep(seconds); }

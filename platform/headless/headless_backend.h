@@ -62,8 +62,6 @@ class HeadlessBackend : public Backend {
   // Finishes the WAV file, with silence up to the clock so that it lasts as long as the
   // run; false when it could not be written. Also done on destruction.
   bool CloseWav();
-  // true while keys of the script are still to come.
-  bool KeysLeft() const { return player_.KeysLeft(); }
 
  private:
   void Deliver(KeySink& keys);

@@ -10,9 +10,6 @@ ScriptPlayer::ScriptPlayer(std::vector<KeyScriptItem> items) : items_(std::move(
     seed_ = items_.front().seconds;
     next_ = 1;
   }
-  for (const KeyScriptItem& item : items_) {
-    if (item.kind == KeyScriptItem::Kind::kKey) ++keys_left_;
-  }
 }
 
 void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
@@ -26,7 +23,6 @@ void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
           return;
         }
         blocked_ = false;
-        --keys_left_;
         last_delivery_ = now;
         break;
       case KeyScriptItem::Kind::kShot:

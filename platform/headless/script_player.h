@@ -26,8 +26,6 @@ class ScriptPlayer {
   // When the next item falls due, for a clock that has to move to get there; -1 when
   // nothing is left or the next item is a key waiting for room in the buffer.
   int64_t NextDue() const;
-  // true while a key of the script is still to be delivered.
-  bool KeysLeft() const { return keys_left_ > 0; }
   bool Done() const { return next_ >= items_.size(); }
   // true once an {exit} item was reached.
   bool ExitReached() const { return exit_reached_; }
@@ -43,7 +41,6 @@ class ScriptPlayer {
   bool exit_reached_ = false;
   bool has_seed_ = false;
   double seed_ = 0;
-  size_t keys_left_ = 0;
 };
 
 }  // namespace fs::platform

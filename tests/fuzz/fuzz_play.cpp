@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "platform/errors.h"
-#include "platform/music.h"
+#include "platform/note_queue.h"
+#include "platform/play_parser.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
-// The PLAY language reader and the background note queue with its square-wave renderer.
-#include "platform/music.h"
+#include "platform/play_parser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,95 +170,6 @@ void ParsePlay(std::string_view mml, PlayState& state, NoteSink& sink) {
       default:
         Refuse();
     }
-  }
-}
-
-// --- NoteQueue -----------------------------------------------------------------------
-
-namespace {
-constexpr double kAmplitude = 8192;  // a quarter of full scale, as loud as a speaker beep
-constexpr double kRampSeconds = 0.0015;
-}  // namespace
-
-bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
-  if (Waiting(now) >= kCapacity) return false;
-  // Only ended notes the audio pump never rendered can fill the storage; they are past.
-  if (size_ == kStorage) Drop(now);
-  Entry& entry = entries_[(head_ + size_) % kStorage];
-  entry.note = note;
-  // Notes never overlap, which the room check above relies on.
-  entry.note.total_micros = std::max<int64_t>(0, note.total_micros);
-  entry.start = std::max({End(now), now, not_before});
-  ++size_;
-  return true;
-}
-
-int NoteQueue::Waiting(int64_t now) const {
-  int waiting = 0;
-  while (waiting < size_ && At(size_ - 1 - waiting).start > now) ++waiting;
-  return waiting;
-}
-
-// A gap before a note placed later than the queue's end counts as busy: the
-// player still has music to play.
-bool NoteQueue::Busy(int64_t now) const { return size_ > 0 && At(size_ - 1).End() > now; }
-
-int64_t NoteQueue::NextChange(int64_t now) const {
-  for (int i = 0; i < size_; ++i) {
-    if (At(i).start > now) return At(i).start;
-  }
-  return Busy(now) ? At(size_ - 1).End() : -1;
-}
-
-int64_t NoteQueue::End(int64_t now) const {
-  return size_ > 0 ? std::max(now, At(size_ - 1).End()) : now;
-}
-
-// The renderer keeps its envelope, so a tone cut off here fades out instead of clicking.
-void NoteQueue::Clear() {
-  head_ = 0;
-  size_ = 0;
-}
-
-void NoteQueue::Drop(int64_t now) {
-  while (size_ > 0 && At(0).End() <= now) {
-    head_ = (head_ + 1) % kStorage;
-    --size_;
-  }
-}
-
-void NoteQueue::Render(int64_t from, int rate, int16_t* out, int count) {
-  Drop(from);
-  if (count <= 0) return;
-  if (rate <= 0) {
-    std::fill(out, out + count, int16_t{0});
-    return;
-  }
-  const double step = 1.0 / std::max(1.0, rate * kRampSeconds);
-  int i = 0;
-  for (int k = 0; k < count; ++k) {
-    const int64_t t = from + static_cast<int64_t>(k) * 1000000 / rate;
-    while (i < size_ && At(i).End() <= t) ++i;
-    bool tone = false;
-    if (i < size_) {
-      const Entry& entry = At(i);
-      if (entry.note.frequency > 0 && entry.start <= t &&
-          t < entry.start + entry.note.sound_micros) {
-        tone = true;
-        frequency_ = entry.note.frequency;
-      }
-    }
-    envelope_ = tone ? std::min(1.0, envelope_ + step) : std::max(0.0, envelope_ - step);
-    if (envelope_ <= 0) {
-      // Every tone after silence starts at the top of its cycle.
-      phase_ = 0;
-      out[k] = 0;
-      continue;
-    }
-    out[k] =
-        static_cast<int16_t>(std::lround(envelope_ * (phase_ < 0.5 ? kAmplitude : -kAmplitude)));
-    phase_ += frequency_ / rate;
-    phase_ -= std::floor(phase_);
   }
 }
 
