@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/frame_convert.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/host/frame_convert.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 

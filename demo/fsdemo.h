@@ -2,7 +2,7 @@
 // game menu. Tests run FsdemoMain through platform::RunProgram, as main() does.
 #pragma once
 
-#include "platform/program.h"
+#include "platform/host/program.h"
 
 namespace fs::demo {
 

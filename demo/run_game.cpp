@@ -3,7 +3,7 @@
 #include "demo/error_handler.h"
 #include "library/routines.h"
 #include "platform/errors.h"
-#include "platform/program.h"
+#include "platform/host/program.h"
 
 namespace fs::demo {
 

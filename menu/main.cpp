@@ -1,6 +1,6 @@
 // fsmenu: order the kit and make demonstration disks.
 #include "menu/fsmenu.h"
-#include "platform/program.h"
+#include "platform/host/program.h"
 
 int main(int argc, char** argv) {
   fs::menu::Session session;

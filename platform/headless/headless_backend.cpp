@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/png_writer.h"
+#include "platform/host/png_writer.h"
 
 namespace fs::platform {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/script_player.h"
-#include "platform/wav_writer.h"
+#include "platform/host/key_script.h"
+#include "platform/host/script_player.h"
+#include "platform/host/wav_writer.h"
 
 namespace fs::platform {
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/errors.h"
-#include "platform/frame_convert.h"
-#include "platform/png_writer.h"
+#include "platform/host/frame_convert.h"
+#include "platform/host/png_writer.h"
 
 namespace fs::platform {
 namespace {

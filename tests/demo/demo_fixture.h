@@ -19,8 +19,8 @@
 #include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/host/program.h"
 #include "platform/machine.h"
-#include "platform/program.h"
 #include "tests/demo/screen_text.h"
 
 namespace fs::demo::testing {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/key_script.h"
-#include "platform/headless/script_player.h"
+#include "platform/host/key_script.h"
+#include "platform/host/script_player.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/frame_convert.h"
-#include "platform/png_writer.h"
+#include "platform/host/frame_convert.h"
+#include "platform/host/png_writer.h"
 
 namespace fs::platform {
 namespace {

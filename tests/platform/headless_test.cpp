@@ -11,14 +11,14 @@
 
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
+#include "platform/host/png_writer.h"
+#include "platform/host/wav_writer.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "platform/png_writer.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
-#include "platform/wav_writer.h"
 
 namespace fs::platform {
 namespace {

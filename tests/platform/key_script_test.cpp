@@ -1,5 +1,5 @@
 // Reading key scripts: what each form stands for, and the faults a script can have.
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The program runner: options, exit statuses, and whole runs of small programs headless.
-#include "platform/program.h"
+#include "platform/host/program.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/host/png_writer.h"
 #include "platform/keys.h"
-#include "platform/png_writer.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/timer.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/png_writer.h"
+#include "platform/host/program.h"
 #include "platform/keys.h"
-#include "platform/png_writer.h"
-#include "platform/program.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 

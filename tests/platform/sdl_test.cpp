@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/errors.h"
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace fs::platform {

@@ -1,4 +1,4 @@
-#include "platform/frame_convert.h"
+#include "platform/host/frame_convert.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "platform/png_writer.h"
+#include "platform/host/png_writer.h"
 
 #include <png.h>
 
 #include <array>
 #include <cstring>
 
-#include "platform/frame_convert.h"
+#include "platform/host/frame_convert.h"
 
 namespace fs::platform {
 

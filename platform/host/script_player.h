@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
 
 namespace fs::platform {
 

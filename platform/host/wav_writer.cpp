@@ -1,4 +1,4 @@
-#include "platform/wav_writer.h"
+#include "platform/host/wav_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/headless/script_player.h"
+#include "platform/host/script_player.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "platform/program.h"
+#include "platform/host/program.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,9 +11,9 @@
 
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
+#include "platform/host/png_writer.h"
 #include "platform/machine.h"
-#include "platform/png_writer.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace fs::platform {

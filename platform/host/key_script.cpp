@@ -1,4 +1,4 @@
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
 
 #include <array>
 #include <charconv>
