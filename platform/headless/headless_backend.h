@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/host/key_script.h"
-#include "platform/host/script_player.h"
-#include "platform/host/wav_writer.h"
+#include "platform/host/session.h"
 
 namespace fs::platform {
 
@@ -20,7 +18,7 @@ struct HeadlessOptions {
   std::string wav_path;  // empty: no sound is rendered
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public HostBackend {
  public:
   // The start of Timer unless the script begins with {seed T}: fixed, so runs repeat.
   static constexpr double kStartSeconds = 36000.0;
@@ -37,12 +35,12 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(const HeadlessBackend&) = delete;
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
-  void Attach(const FrameSource& source) override { source_ = &source; }
+  HostSession& session() override { return session_; }
 
   int64_t NowMicros() override { return now_; }
-  double StartSecondsSinceMidnight() override { return player_.Seed(kStartSeconds); }
+  double StartSecondsSinceMidnight() override { return session_.Seed(kStartSeconds); }
 
-  void Present(const Frame& frame) override { presented_ = frame; }
+  void Present(const Frame& frame) override { session_.Presented(frame); }
   bool WantsPresent() override { return false; }
 
   // Throws ProgramExit{0} at an {exit} item.
@@ -51,31 +49,22 @@ class HeadlessBackend : public Backend {
   // ProgramExit{0} at the time limit (the clock stops on it) and at an {exit} item.
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
 
-  int SampleRate() override { return wav_.is_open() ? kSampleRate : 0; }
-  int64_t AudioLeadMicros() override { return wav_.is_open() ? kAudioLeadMicros : 0; }
+  int SampleRate() override { return session_.wav_open() ? kSampleRate : 0; }
+  int64_t AudioLeadMicros() override { return session_.wav_open() ? kAudioLeadMicros : 0; }
   void QueueAudio(const int16_t* samples, size_t count) override;
 
   // Writes the screen as it is now; false (and a message on stderr) when it cannot.
-  bool WriteShot(const std::string& path);
+  bool WriteShot(const std::string& path) { return session_.WriteShot(path); }
   // Files that could not be written (shots, the WAV file), for the run's exit status.
-  int output_failures() const { return output_failures_; }
+  int output_failures() const { return session_.output_failures(); }
   // Finishes the WAV file, with silence up to the clock so that it lasts as long as the
   // run; false when it could not be written. Also done on destruction.
-  bool CloseWav();
+  bool CloseWav() override;
 
  private:
-  void Deliver(KeySink& keys);
-  Frame CurrentFrame() const;
-  void PadWavToClock();
-
-  ScriptPlayer player_;
+  HostSession session_;
   int64_t now_ = 0;
   int64_t limit_ = 0;
-  const FrameSource* source_ = nullptr;
-  Frame presented_;
-  WavWriter wav_;
-  std::string wav_path_;
-  int output_failures_ = 0;
 };
 
 }  // namespace fs::platform

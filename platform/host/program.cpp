@@ -166,17 +166,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     return 2;
   }
 
-  std::unique_ptr<HeadlessBackend> headless;
-  std::unique_ptr<SdlBackend> window;
-  Backend* backend = nullptr;
+  std::unique_ptr<HostBackend> backend;
   try {
     if (options.headless) {
       HeadlessOptions headless_options;
       headless_options.script = std::move(script);
       if (options.seconds) headless_options.seconds = *options.seconds;
       headless_options.wav_path = options.wav;
-      headless = std::make_unique<HeadlessBackend>(std::move(headless_options));
-      backend = headless.get();
+      backend = std::make_unique<HeadlessBackend>(std::move(headless_options));
     } else {
       SdlOptions window_options;
       window_options.title = info.name;
@@ -184,8 +181,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
       window_options.seconds = options.seconds.value_or(0);
       window_options.wav_path = options.wav;
       window_options.record = !options.record.empty();
-      window = std::make_unique<SdlBackend>(std::move(window_options));
-      backend = window.get();
+      backend = std::make_unique<SdlBackend>(std::move(window_options));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", name, e.what());
@@ -198,7 +194,6 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     std::optional<Machine> machine;
     try {
       machine.emplace(*backend);
-      backend->Attach(*machine);
       main();
     } catch (const ProgramExit& e) {
       status = e.status;
@@ -217,18 +212,13 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     }
   }
 
-  int failures = 0;
-  if (headless) {
-    headless->CloseWav();
-    failures = headless->output_failures();
-  }
-  if (window) {
-    window->CloseWav();
-    failures = window->output_failures();
-    if (!options.record.empty() && !WriteText(options.record, window->RecordedScript())) {
-      std::fprintf(stderr, "%s: cannot write %s\n", name, options.record.c_str());
-      ++failures;
-    }
+  backend->CloseWav();
+  int failures = backend->session().output_failures();
+  if (!options.record.empty() &&
+      !WriteText(options.record,
+                 backend->session().RecordedScript(backend->StartSecondsSinceMidnight()))) {
+    std::fprintf(stderr, "%s: cannot write %s\n", name, options.record.c_str());
+    ++failures;
   }
   if (failures > 0 && status == 0) status = 1;
   return status;

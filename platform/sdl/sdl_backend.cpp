@@ -15,88 +15,10 @@
 #include "platform/errors.h"
 #include "platform/host/frame_convert.h"
 #include "platform/host/png_writer.h"
+#include "platform/sdl/sdl_keys.h"
 
 namespace fs::platform {
 namespace {
-
-constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(KeySink::kExtended + scan); }
-
-// The scan code of an extended key, or 0. The keypad stands in for the arrows and
-// the editing keys while Num Lock is off, as on the PC.
-int ExtendedScan(SDL_Keycode sym, uint16_t mod) {
-  const bool num_lock = (mod & KMOD_NUM) != 0;
-  switch (sym) {
-    case SDLK_F1:
-      return 59;
-    case SDLK_F2:
-      return 60;
-    case SDLK_F3:
-      return 61;
-    case SDLK_F4:
-      return 62;
-    case SDLK_F5:
-      return 63;
-    case SDLK_F6:
-      return 64;
-    case SDLK_F7:
-      return 65;
-    case SDLK_F8:
-      return 66;
-    case SDLK_F9:
-      return 67;
-    case SDLK_F10:
-      return 68;
-    case SDLK_F11:
-      return 133;
-    case SDLK_HOME:
-      return 71;
-    case SDLK_UP:
-      return 72;
-    case SDLK_PAGEUP:
-      return 73;
-    case SDLK_LEFT:
-      return 75;
-    case SDLK_RIGHT:
-      return 77;
-    case SDLK_END:
-      return 79;
-    case SDLK_DOWN:
-      return 80;
-    case SDLK_PAGEDOWN:
-      return 81;
-    case SDLK_INSERT:
-      return 82;
-    case SDLK_DELETE:
-      return 83;
-    default:
-      break;
-  }
-  if (num_lock) return 0;
-  switch (sym) {
-    case SDLK_KP_7:
-      return 71;
-    case SDLK_KP_8:
-      return 72;
-    case SDLK_KP_9:
-      return 73;
-    case SDLK_KP_4:
-      return 75;
-    case SDLK_KP_6:
-      return 77;
-    case SDLK_KP_1:
-      return 79;
-    case SDLK_KP_2:
-      return 80;
-    case SDLK_KP_3:
-      return 81;
-    case SDLK_KP_0:
-      return 82;
-    case SDLK_KP_PERIOD:
-      return 83;
-    default:
-      return 0;
-  }
-}
 
 double LocalSecondsSinceMidnight() {
   const auto now = std::chrono::system_clock::now();
@@ -108,44 +30,11 @@ double LocalSecondsSinceMidnight() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
 }
 
-std::string SecondsText(int64_t micros) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%lld.%06lld", static_cast<long long>(micros / 1000000),
-                static_cast<long long>(micros % 1000000));
-  std::string text = buffer;
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text;
-}
-
 }  // namespace
-
-// Passes keys on to the program's sink and remembers the ones it takes.
-class SdlBackend::Recorder : public KeySink {
- public:
-  Recorder(SdlBackend& backend, KeySink& keys) : backend_(backend), keys_(keys) {}
-  bool PushKey(uint16_t code) override {
-    if (!keys_.PushKey(code)) return false;
-    // To the microsecond of the program's clock: a key a moment earlier could be taken
-    // a frame earlier, and the replay would part from the session.
-    if (backend_.record_) backend_.recorded_.push_back({backend_.event_time_, code});
-    return true;
-  }
-  bool HasKey() const override { return keys_.HasKey(); }
-
- private:
-  SdlBackend& backend_;
-  KeySink& keys_;
-};
 
 SdlBackend::SdlBackend(SdlOptions options)
     : title_(std::move(options.title)),
-      player_(std::move(options.script)),
-      wav_path_(std::move(options.wav_path)),
-      record_(options.record) {
-  if (!wav_path_.empty() && !wav_.Open(wav_path_, kSampleRate)) {
-    throw std::runtime_error("cannot create " + wav_path_);
-  }
+      session_(std::move(options.script), options.wav_path, kSampleRate, options.record) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -186,12 +75,11 @@ SdlBackend::SdlBackend(SdlOptions options)
   counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   counter_start_ = SDL_GetPerformanceCounter();
   // Whole microseconds, so that the {seed} of a recording gives back the same value.
-  start_seconds_ = player_.Seed(std::round(LocalSecondsSinceMidnight() * 1e6) / 1e6);
-  if (options.seconds > 0) limit_ = std::max<int64_t>(1, std::llround(options.seconds * 1e6));
+  start_seconds_ = session_.Seed(std::round(LocalSecondsSinceMidnight() * 1e6) / 1e6);
+  limit_ = TimeLimitMicros(options.seconds);
 }
 
 SdlBackend::~SdlBackend() {
-  CloseWav();
   if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
   audio_device_ = 0;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -209,10 +97,6 @@ int64_t SdlBackend::WallMicros() const {
   const uint64_t counts = SDL_GetPerformanceCounter() - counter_start_;
   return static_cast<int64_t>(counts / counter_rate_ * 1000000 +
                               counts % counter_rate_ * 1000000 / counter_rate_);
-}
-
-Frame SdlBackend::CurrentFrame() const {
-  return source_ != nullptr ? source_->CurrentFrame() : presented_;
 }
 
 void SdlBackend::Upload(const Frame& frame) {
@@ -253,7 +137,7 @@ void SdlBackend::Draw() {
 }
 
 void SdlBackend::Present(const Frame& frame) {
-  presented_ = frame;
+  session_.Presented(frame);
   Upload(frame);
   Draw();
   last_present_ = WallMicros();
@@ -279,59 +163,37 @@ void SdlBackend::Push(KeySink& keys, uint16_t code) {
     event_time_ = clock_;
   }
   // A key pressed while the buffer is full is lost, as on the PC.
-  Recorder(*this, keys).PushKey(code);
+  session_.Type(keys, code, event_time_);
 }
 
 void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
-  const SDL_Keysym& key = event.key.keysym;
   const bool repeat = event.key.repeat != 0;
-  const bool alt = (key.mod & KMOD_ALT) != 0;
-  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-  const bool shift = (key.mod & KMOD_SHIFT) != 0;
-  switch (key.sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      if (alt) {
-        if (!repeat) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
-        return;
-      }
-      Push(keys, 13);
+  const KeyPress press = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+  switch (press.action) {
+    case KeyPress::Action::kKey:
+      Push(keys, press.code);
       return;
-    case SDLK_F12:
+    case KeyPress::Action::kToggleFullScreen:
+      if (!repeat) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      return;
+    case KeyPress::Action::kScreenshot:
       if (!repeat) SaveScreenshot();
       return;
-    case SDLK_BACKSPACE:
-      Push(keys, 8);
+    case KeyPress::Action::kNone:
       return;
-    case SDLK_TAB:
-      Push(keys, shift ? Ext(15) : 9);
-      return;
-    case SDLK_ESCAPE:
-      Push(keys, 27);
-      return;
-    default:
-      break;
-  }
-  if (const int scan = ExtendedScan(key.sym, key.mod); scan != 0) {
-    Push(keys, Ext(scan));
-    return;
-  }
-  // Control with a letter gives the control code (Ctrl+C is 3); no text event comes for it.
-  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-    Push(keys, static_cast<uint16_t>(key.sym - SDLK_a + 1));
   }
 }
 
 void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      EndRun(clock_);
+      session_.EndRun(clock_);
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        EndRun(clock_);
+        session_.EndRun(clock_);
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -342,7 +204,7 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
     case SDL_RENDER_DEVICE_RESET:
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       texture_ = nullptr;
-      Upload(CurrentFrame());
+      Upload(session_.CurrentFrame());
       Draw();
       return;
     case SDL_KEYDOWN:
@@ -361,27 +223,19 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   }
 }
 
-void SdlBackend::EndRun(int64_t at) {
-  closed_ = true;
-  closed_at_ = at;
-  throw ProgramExit{0};
-}
-
 void SdlBackend::CheckClock() {
   if (title_note_until_ >= 0 && WallMicros() >= title_note_until_) {
     title_note_until_ = -1;
     SDL_SetWindowTitle(window_, title_.c_str());
   }
-  if (limit_ > 0 && clock_ >= limit_) EndRun(limit_);
+  if (limit_ > 0 && clock_ >= limit_) session_.EndRun(limit_);
 }
 
 void SdlBackend::Poll(KeySink& keys) {
   event_time_ = clock_;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event, keys);
-  Recorder recorder(*this, keys);
-  player_.Deliver(event_time_, recorder, [this](const std::string& path) { WriteShot(path); });
-  if (player_.ExitReached()) throw ProgramExit{0};
+  session_.Deliver(event_time_, keys);
   CheckClock();
 }
 
@@ -404,7 +258,7 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
     if (wake_on_key && keys.HasKey()) return;
     if (until >= 0 && clock_ >= until) return;
     int64_t next = until >= 0 ? until : kForever;
-    if (const int64_t due = player_.NextDue(); due >= 0) next = std::min(next, due);
+    if (const int64_t due = session_.NextDue(); due >= 0) next = std::min(next, due);
     if (limit_ > 0) next = std::min(next, limit_);
     const int64_t wall = ProgramWall();
     if (wall >= next) {
@@ -435,7 +289,7 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   }
 }
 
-int SdlBackend::SampleRate() { return audio_device_ != 0 || wav_.is_open() ? kSampleRate : 0; }
+int SdlBackend::SampleRate() { return audio_device_ != 0 || session_.wav_open() ? kSampleRate : 0; }
 
 void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
   if (audio_device_ != 0) {
@@ -446,22 +300,7 @@ void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
       SDL_QueueAudio(audio_device_, samples, static_cast<uint32_t>(count * sizeof(int16_t)));
     }
   }
-  if (wav_.is_open() && !wav_.Write(samples, count)) CloseWav();
-}
-
-bool SdlBackend::CloseWav() {
-  if (!wav_.is_open()) return true;
-  if (wav_.Close()) return true;
-  std::fprintf(stderr, "cannot write %s\n", wav_path_.c_str());
-  ++output_failures_;
-  return false;
-}
-
-bool SdlBackend::WriteShot(const std::string& path) {
-  if (WritePng(path, CurrentFrame())) return true;
-  std::fprintf(stderr, "cannot write the screenshot %s\n", path.c_str());
-  ++output_failures_;
-  return false;
+  session_.WriteWav(samples, count);
 }
 
 void SdlBackend::SetTitleNote(const std::string& note) {
@@ -475,26 +314,11 @@ void SdlBackend::SaveScreenshot() {
     std::snprintf(name, sizeof name, "fsshot-%03d.png", n);
     std::error_code error;
     if (std::filesystem::exists(name, error) || error) continue;
-    SetTitleNote(WritePng(name, CurrentFrame()) ? std::string("Saved ") + name
-                                                : std::string("Cannot save ") + name);
+    SetTitleNote(WritePng(name, session_.CurrentFrame()) ? std::string("Saved ") + name
+                                                         : std::string("Cannot save ") + name);
     return;
   }
   SetTitleNote("Cannot save a screenshot");
-}
-
-std::string SdlBackend::RecordedScript() {
-  char seed[48];
-  std::snprintf(seed, sizeof seed, "{seed %.6f}\n", start_seconds_);
-  std::string script = seed;
-  int64_t last = 0;
-  for (const RecordedKey& key : recorded_) {
-    if (key.micros > last) script += "{wait " + SecondsText(key.micros - last) + "}";
-    script += KeyScriptText(key.code) + "\n";
-    last = key.micros;
-  }
-  if (closed_)
-    script += "{wait " + SecondsText(std::max<int64_t>(0, closed_at_ - last)) + "}{exit}\n";
-  return script;
 }
 
 }  // namespace fs::platform

@@ -9,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/host/key_script.h"
-#include "platform/host/script_player.h"
-#include "platform/host/wav_writer.h"
+#include "platform/host/session.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -29,7 +27,7 @@ struct SdlOptions {
   bool record = false;                // keep the keys for RecordedScript
 };
 
-class SdlBackend : public Backend {
+class SdlBackend : public HostBackend {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int64_t kAudioLeadMicros = 50000;
@@ -41,7 +39,7 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  void Attach(const FrameSource& source) override { source_ = &source; }
+  HostSession& session() override { return session_; }
 
   int64_t NowMicros() override;
   double StartSecondsSinceMidnight() override { return start_seconds_; }
@@ -60,28 +58,19 @@ class SdlBackend : public Backend {
   // {seed T} with the start time, then each key after a {wait S} on the program's
   // clock; when the window was closed or the time limit ended the run, a last wait
   // and {exit}.
-  std::string RecordedScript();
-  // Files that could not be written (shots, the WAV file), for the run's exit status.
-  int output_failures() const { return output_failures_; }
-  // Finishes the WAV file; false when it could not be written. Also done on destruction.
-  bool CloseWav();
+  std::string RecordedScript() const { return session_.RecordedScript(start_seconds_); }
   // true when the sound device opened.
   bool has_audio() const { return audio_device_ != 0; }
 
  private:
-  class Recorder;
   void Handle(const SDL_Event& event, KeySink& keys);
   void HandleKeyDown(const SDL_Event& event, KeySink& keys);
   void Push(KeySink& keys, uint16_t code);
   void Upload(const Frame& frame);
   void Draw();
   void SaveScreenshot();
-  bool WriteShot(const std::string& path);
   void SetTitleNote(const std::string& note);
   void CheckClock();
-  // The window was closed or the time limit passed: the recording ends here too.
-  [[noreturn]] void EndRun(int64_t at);
-  Frame CurrentFrame() const;
 
   std::string title_;
   SDL_Window* window_ = nullptr;
@@ -107,26 +96,12 @@ class SdlBackend : public Backend {
   int64_t last_present_ = -1;
   int64_t title_note_until_ = -1;
 
-  const FrameSource* source_ = nullptr;
-  Frame presented_;
-  ScriptPlayer player_;
-  WavWriter wav_;
-  std::string wav_path_;
-  int output_failures_ = 0;
-
-  bool record_ = false;
-  bool closed_ = false;  // the backend ended the run
-  struct RecordedKey {
-    int64_t micros;
-    uint16_t code;
-  };
-  std::vector<RecordedKey> recorded_;
+  HostSession session_;
   bool in_wait_ = false;
   int64_t wait_start_ = 0;      // the program's clock when the current wait began
   int64_t wait_until_ = -1;     // and when it ends (-1: at a key)
   std::vector<uint16_t> held_;  // keys that came while the program was busy
-  int64_t closed_at_ = 0;
-  int64_t event_time_ = 0;  // when the events being handled were taken
+  int64_t event_time_ = 0;      // when the events being handled were taken
 };
 
 }  // namespace fs::platform

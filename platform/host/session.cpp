@@ -1,0 +1,98 @@
+#include "platform/host/session.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/errors.h"
+#include "platform/host/png_writer.h"
+
+namespace fs::platform {
+
+int64_t TimeLimitMicros(double seconds) {
+  constexpr int64_t kFarEnd = std::numeric_limits<int64_t>::max() / 4;
+  if (seconds <= 0) return 0;
+  if (seconds >= static_cast<double>(kFarEnd) / 1e6) return kFarEnd;
+  return std::max<int64_t>(1, std::llround(seconds * 1e6));
+}
+
+// Passes keys on to the program's sink and records the ones it takes.
+class HostSession::Recorder : public KeySink {
+ public:
+  Recorder(HostSession& session, KeySink& keys, int64_t at)
+      : session_(session), keys_(keys), at_(at) {}
+  bool PushKey(uint16_t code) override {
+    if (!keys_.PushKey(code)) return false;
+    // To the microsecond of the program's clock: a key a moment earlier could be taken
+    // a frame earlier, and the replay would part from the run.
+    if (session_.record_) session_.recording_.Add(at_, code);
+    return true;
+  }
+  bool HasKey() const override { return keys_.HasKey(); }
+
+ private:
+  HostSession& session_;
+  KeySink& keys_;
+  int64_t at_;
+};
+
+HostSession::HostSession(std::vector<KeyScriptItem> script, const std::string& wav_path,
+                         int sample_rate, bool record)
+    : player_(std::move(script)), wav_path_(wav_path), sample_rate_(sample_rate), record_(record) {
+  if (!wav_path_.empty() && !wav_.Open(wav_path_, sample_rate_)) {
+    throw std::runtime_error("cannot create " + wav_path_);
+  }
+}
+
+Frame HostSession::CurrentFrame() const {
+  return source_ != nullptr ? source_->CurrentFrame() : presented_;
+}
+
+bool HostSession::WriteShot(const std::string& path) {
+  if (WritePng(path, CurrentFrame())) return true;
+  std::fprintf(stderr, "cannot write the screenshot %s\n", path.c_str());
+  ++output_failures_;
+  return false;
+}
+
+void HostSession::Deliver(int64_t now, KeySink& keys) {
+  Recorder recorder(*this, keys, now);
+  player_.Deliver(now, recorder, [this](const std::string& path) { WriteShot(path); });
+  if (player_.ExitReached()) throw ProgramExit{0};
+}
+
+bool HostSession::Type(KeySink& keys, uint16_t code, int64_t at) {
+  return Recorder(*this, keys, at).PushKey(code);
+}
+
+void HostSession::EndRun(int64_t at) {
+  recording_.End(at);
+  throw ProgramExit{0};
+}
+
+void HostSession::WriteWav(const int16_t* samples, size_t count) {
+  if (wav_.is_open() && !wav_.Write(samples, count)) CloseWav();
+}
+
+// Stretches where nothing sounded, which the core does not render, become silence.
+void HostSession::PadWavTo(int64_t micros) {
+  static constexpr std::array<int16_t, 1024> kSilence{};
+  const auto at = static_cast<uint64_t>(micros) * static_cast<uint64_t>(sample_rate_) / 1000000;
+  while (wav_.is_open() && wav_.samples() < at) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(at - wav_.samples(), kSilence.size()));
+    if (!wav_.Write(kSilence.data(), n)) break;
+  }
+}
+
+bool HostSession::CloseWav() {
+  if (!wav_.is_open()) return true;
+  if (wav_.Close()) return true;
+  std::fprintf(stderr, "cannot write %s\n", wav_path_.c_str());
+  ++output_failures_;
+  return false;
+}
+
+}  // namespace fs::platform

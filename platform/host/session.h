@@ -1,0 +1,94 @@
+// What a run holds besides its backend: the key script it plays, the shots and the WAV
+// file it writes, the keys it records and the files that could not be written. Every
+// backend owns one, so that a run behaves the same whichever backend hosts it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/host/key_script.h"
+#include "platform/host/recording.h"
+#include "platform/host/script_player.h"
+#include "platform/host/wav_writer.h"
+
+namespace fs::platform {
+
+// A run's time limit on the program's clock: `seconds` to the microsecond, at least 1 for
+// any time above 0, and far enough from the clock's end that sums never overflow; 0 for
+// seconds <= 0.
+int64_t TimeLimitMicros(double seconds);
+
+class HostSession {
+ public:
+  // Throws std::runtime_error when the WAV file (wav_path not empty) cannot be created.
+  HostSession(std::vector<KeyScriptItem> script, const std::string& wav_path, int sample_rate,
+              bool record);
+  ~HostSession() { CloseWav(); }
+  HostSession(const HostSession&) = delete;
+  HostSession& operator=(const HostSession&) = delete;
+
+  // --- the screen ----------------------------------------------------------------
+  void Attach(const FrameSource& source) { source_ = &source; }
+  void Presented(const Frame& frame) { presented_ = frame; }
+  // The screen as it is now, or the last frame presented before a source was attached.
+  Frame CurrentFrame() const;
+  // Writes the screen as a PNG file; false (a message on stderr) when it cannot.
+  bool WriteShot(const std::string& path);
+
+  // --- keys ----------------------------------------------------------------------
+  // The {seed T} the script starts with, or `otherwise`.
+  double Seed(double otherwise) const { return player_.Seed(otherwise); }
+  // Hands on every item of the script due at `now`: keys to `keys`, shots to files.
+  // Throws ProgramExit{0} at an {exit} item.
+  void Deliver(int64_t now, KeySink& keys);
+  // When the script's next item falls due (see ScriptPlayer::NextDue).
+  int64_t NextDue() const { return player_.NextDue(); }
+  // A key typed by the user, taken by the program at `at` on its clock; false when the
+  // buffer is full and the key was lost.
+  bool Type(KeySink& keys, uint16_t code, int64_t at);
+  // The host ends the run at `at` (window closed, time limit): throws ProgramExit{0}.
+  [[noreturn]] void EndRun(int64_t at);
+  // The keys the program has taken so far as a script that replays them (see
+  // KeyRecording::Script); only the seed when the session does not record.
+  std::string RecordedScript(double start_seconds) const {
+    return recording_.Script(start_seconds);
+  }
+
+  // --- the WAV file ----------------------------------------------------------------
+  bool wav_open() const { return wav_.is_open(); }
+  // Appends samples; the file is closed (and counted as failed) at a write error.
+  void WriteWav(const int16_t* samples, size_t count);
+  // Silence up to `micros` on the program's clock, for a file that keeps to the clock.
+  void PadWavTo(int64_t micros);
+  // Finishes the file; false (a message on stderr) when it could not be written.
+  bool CloseWav();
+
+  // Files that could not be written (shots, the WAV file), for the run's exit status.
+  int output_failures() const { return output_failures_; }
+
+ private:
+  class Recorder;
+
+  ScriptPlayer player_;
+  const FrameSource* source_ = nullptr;
+  Frame presented_;
+  WavWriter wav_;
+  std::string wav_path_;
+  int sample_rate_ = 0;
+  bool record_ = false;
+  KeyRecording recording_;
+  int output_failures_ = 0;
+};
+
+// A backend that hosts a session: what the launcher needs to end every run the same way.
+class HostBackend : public Backend {
+ public:
+  virtual HostSession& session() = 0;
+  void Attach(const FrameSource& source) override { session().Attach(source); }
+  // Finishes the WAV file; false when it could not be written. Also done on destruction.
+  virtual bool CloseWav() { return session().CloseWav(); }
+};
+
+}  // namespace fs::platform
