@@ -1,5 +1,3 @@
-#include "platform/host/program.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,11 +8,10 @@
 #include <stdexcept>
 
 #include "platform/errors.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/host/key_script.h"
+#include "platform/host/launch.h"
 #include "platform/host/png_writer.h"
 #include "platform/machine.h"
-#include "platform/sdl/sdl_backend.h"
 
 namespace fs::platform {
 namespace {
@@ -150,7 +147,8 @@ bool WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main) {
+int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main,
+           const BackendMaker& make) {
   const char* name = info.name.c_str();
   Options options;
   std::vector<KeyScriptItem> script;
@@ -168,21 +166,14 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
 
   std::unique_ptr<HostBackend> backend;
   try {
-    if (options.headless) {
-      HeadlessOptions headless_options;
-      headless_options.script = std::move(script);
-      if (options.seconds) headless_options.seconds = *options.seconds;
-      headless_options.wav_path = options.wav;
-      backend = std::make_unique<HeadlessBackend>(std::move(headless_options));
-    } else {
-      SdlOptions window_options;
-      window_options.title = info.name;
-      window_options.script = std::move(script);
-      window_options.seconds = options.seconds.value_or(0);
-      window_options.wav_path = options.wav;
-      window_options.record = !options.record.empty();
-      backend = std::make_unique<SdlBackend>(std::move(window_options));
-    }
+    LaunchOptions launch;
+    launch.title = info.name;
+    launch.headless = options.headless;
+    launch.script = std::move(script);
+    launch.seconds = options.seconds;
+    launch.wav_path = options.wav;
+    launch.record = !options.record.empty();
+    backend = make(std::move(launch));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", name, e.what());
     if (!options.headless) std::fprintf(stderr, "(--headless runs without a window)\n");

@@ -1,5 +1,5 @@
-// Runs a program of the kit on the window backend or headless, with the options every
-// program takes (--headless, --keys, --shot, --wav, --seconds, --help).
+// Runs a program of the kit with the options every program takes (--headless, --keys,
+// --shot, --wav, --seconds, --help), on the backends of its build (fs_program).
 #pragma once
 
 #include <functional>
