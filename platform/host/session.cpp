@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 
@@ -17,6 +19,18 @@ int64_t TimeLimitMicros(double seconds) {
   if (seconds <= 0) return 0;
   if (seconds >= static_cast<double>(kFarEnd) / 1e6) return kFarEnd;
   return std::max<int64_t>(1, std::llround(seconds * 1e6));
+}
+
+double LocalSecondsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  const auto whole = std::chrono::system_clock::from_time_t(t);
+  const double fraction = std::chrono::duration<double>(now - whole).count();
+  const double seconds =
+      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
+  return std::round(seconds * 1e6) / 1e6;
 }
 
 // Passes keys on to the program's sink and records the ones it takes.

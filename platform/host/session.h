@@ -20,6 +20,10 @@ namespace fs::platform {
 // seconds <= 0.
 int64_t TimeLimitMicros(double seconds);
 
+// The local time now as seconds since midnight, in whole microseconds so that the {seed}
+// of a recording gives it back exactly: the start of Timer on a wall clock.
+double LocalSecondsSinceMidnight();
+
 class HostSession {
  public:
   // Throws std::runtime_error when the WAV file (wav_path not empty) cannot be created.

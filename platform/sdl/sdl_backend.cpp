@@ -4,34 +4,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <thread>
 
-#include "platform/errors.h"
 #include "platform/host/frame_convert.h"
 #include "platform/host/png_writer.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace fs::platform {
-namespace {
-
-double LocalSecondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const auto whole = std::chrono::system_clock::from_time_t(t);
-  const double fraction = std::chrono::duration<double>(now - whole).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
-}
-
-}  // namespace
-
 SdlBackend::SdlBackend(SdlOptions options)
     : title_(std::move(options.title)),
       session_(std::move(options.script), options.wav_path, kSampleRate, options.record) {
@@ -74,8 +57,7 @@ SdlBackend::SdlBackend(SdlOptions options)
   }
   counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   counter_start_ = SDL_GetPerformanceCounter();
-  // Whole microseconds, so that the {seed} of a recording gives back the same value.
-  start_seconds_ = session_.Seed(std::round(LocalSecondsSinceMidnight() * 1e6) / 1e6);
+  start_seconds_ = session_.Seed(LocalSecondsSinceMidnight());
   limit_ = TimeLimitMicros(options.seconds);
 }
 
