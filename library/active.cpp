@@ -1,15 +1,14 @@
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
-#include "platform/number_text.h"
 
 namespace fs::library {
 
 void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where) {
   RunRoutine(where, [&] {
-    if (sprite_no1 > MaxSprites || sprite_no2 > MaxSprites) {
-      RaiseLibraryError(100, "CALL ACTIVE: Sprite.no1 or Sprite.no2 is greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::PastLastSprite(sprite_no1) || detail::PastLastSprite(sprite_no2)) {
+      detail::RaiseSpriteNoError(100, "CALL ACTIVE: Sprite.no1 or Sprite.no2 is greater than ");
     }
     if (sprite_no1 == 0) RaiseLibraryError(101, "CALL ACTIVE: Sprite.no1 is 0");
     if (sprite_no2 > 0 && sprite_no2 < sprite_no1) {

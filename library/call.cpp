@@ -17,8 +17,6 @@ int call_depth = 0;
 
 void InstallErrorHandler(ErrorHandler handler) { Handler() = std::move(handler); }
 
-bool HasErrorHandler() { return static_cast<bool>(Handler()); }
-
 void RaiseLibraryError(int number, const std::string& message) {
   ErrorMessage = message;
   throw platform::BasicError(number, message, true);

@@ -20,7 +20,6 @@ using Where = std::source_location;
 // To halt the program it throws platform::ProgramExit; to resume it returns.
 using ErrorHandler = std::function<void(const platform::BasicError&, const Where&)>;
 void InstallErrorHandler(ErrorHandler handler);
-bool HasErrorHandler();
 
 // Stores message in ErrorMessage and raises the library error `number`.
 [[noreturn]] void RaiseLibraryError(int number, const std::string& message);

@@ -1,3 +1,4 @@
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
@@ -9,7 +10,7 @@ void CHANGECHAR(IntArg sprite_no, IntArg char_no, Where where) {
   RunRoutine(where, [&] {
     const int s = sprite_no;
     const int c = char_no;
-    if (s == 0 || s > MaxSprites || c == 0 || c > MaxChars) {
+    if (detail::NoSuchSprite(s) || c == 0 || c > MaxChars) {
       RaiseLibraryError(110,
                         "CALL CHANGECHAR: Sprite.no or Char.no is 0 or greater than max allowed");
     }

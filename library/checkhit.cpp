@@ -1,9 +1,9 @@
 #include <cstdlib>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
-#include "platform/number_text.h"
 
 namespace fs::library {
 
@@ -14,10 +14,9 @@ void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg ra
     const int s1 = sprite_no1;
     const int s2 = sprite_no2;
     const int s3 = sprite_no3;
-    if (s1 == 0 || s1 > MaxSprites || s2 > MaxSprites || s3 > MaxSprites) {
-      RaiseLibraryError(130,
-                        "CALL CHECKHIT: Sprite.no1 is 0 or Sprite.no1, 2 or 3 is greater than " +
-                            platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s1) || detail::PastLastSprite(s2) || detail::PastLastSprite(s3)) {
+      detail::RaiseSpriteNoError(
+          130, "CALL CHECKHIT: Sprite.no1 is 0 or Sprite.no1, 2 or 3 is greater than ");
     }
     if (s3 > 0 && s2 >= s3) {
       RaiseLibraryError(131, "CALL CHECKHIT: Range Error - Sprite.no2 not less than Sprite.no3");

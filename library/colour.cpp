@@ -25,6 +25,16 @@ void CheckComponent(int value, const char* message) {
 
 }  // namespace
 
+namespace detail {
+
+void ApplyColourSettings() {
+  for (int code = 0; code <= 15; ++code) {
+    if (tables.PaletteSetting[code] >= 0) platform::SetPalette(code, tables.PaletteSetting[code]);
+  }
+}
+
+}  // namespace detail
+
 void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg red, Where where) {
   static_cast<void>(name);  // names the colour for the reader of the game only
   RunRoutine(where, [&] {

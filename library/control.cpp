@@ -39,9 +39,8 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
     auto& images = detail::tables.CharImage;
 
     const int s = sprite_no;
-    if (s == 0 || s > MaxSprites) {
-      RaiseLibraryError(141, "CALL CONTROL: Sprite.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s)) {
+      detail::RaiseSpriteNoError(141, "CALL CONTROL: Sprite.no is 0 or greater than ");
     }
     const std::string& horiz = movehoriz;
     const std::string& vert = movevert;

@@ -48,9 +48,8 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
 
     const int s = sprite_no;
     const int c = char_no;
-    if (s < 0 || s > MaxSprites) {
-      RaiseLibraryError(151, "CALL CREATE: Sprite.no is less than 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (s < 0 || detail::PastLastSprite(s)) {
+      detail::RaiseSpriteNoError(151, "CALL CREATE: Sprite.no is less than 0 or greater than ");
     }
     if (c == 0 || c > MaxChars) {
       RaiseLibraryError(

@@ -1,7 +1,7 @@
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
-#include "platform/number_text.h"
 #include "platform/screen.h"
 
 namespace fs::library {
@@ -12,9 +12,8 @@ void DELETE(IntArg sprite_no1, IntArg sprite_no2, Where where) {
       RaiseLibraryError(160,
                         "CALL DELETE: Sprite.no1 is 0 or Sprite.no1 is greater than Sprite.no2");
     }
-    if (sprite_no1 > MaxSprites || sprite_no2 > MaxSprites) {
-      RaiseLibraryError(161, "CALL DELETE: Sprite.no 1 or 2 is greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::PastLastSprite(sprite_no1) || detail::PastLastSprite(sprite_no2)) {
+      detail::RaiseSpriteNoError(161, "CALL DELETE: Sprite.no 1 or 2 is greater than ");
     }
     if (sprite_no2 == 0) sprite_no2 = sprite_no1.get();
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
@@ -11,9 +12,9 @@ void GETANGLE(IntArg sprite_no1, IntArg sprite_no2, IntArg angle, Where where) {
   RunRoutine(where, [&] {
     const int s1 = sprite_no1;
     const int s2 = sprite_no2;
-    if (s1 == 0 || s1 > MaxSprites || s2 == 0 || s2 > MaxSprites) {
-      RaiseLibraryError(181, "CALL GETANGLE: Sprite.no1 or Sprite.no2 is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s1) || detail::NoSuchSprite(s2)) {
+      detail::RaiseSpriteNoError(181,
+                                 "CALL GETANGLE: Sprite.no1 or Sprite.no2 is 0 or greater than ");
     }
     const detail::Sprite& a = detail::tables.Sprites[s1];
     const detail::Sprite& b = detail::tables.Sprites[s2];

@@ -1,7 +1,7 @@
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
-#include "platform/number_text.h"
 
 namespace fs::library {
 
@@ -9,9 +9,8 @@ void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg directi
           StrArg edge, IntArg pixelspermove, Where where) {
   RunRoutine(where, [&] {
     const int s = sprite_no;
-    if (s == 0 || s > MaxSprites) {
-      RaiseLibraryError(191, "CALL INFO: Sprite.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s)) {
+      detail::RaiseSpriteNoError(191, "CALL INFO: Sprite.no is 0 or greater than ");
     }
     const detail::Sprite& sprite = detail::tables.Sprites[s];
     row = sprite.Row;

@@ -5,6 +5,13 @@
 
 namespace fs::library::detail {
 
+// The sprite-number checks of the routines. 0 and numbers past MaxSprites name no sprite;
+// a negative number reaches the sprite table, which raises "Subscript out of range".
+bool PastLastSprite(int sprite_no);
+bool NoSuchSprite(int sprite_no);
+// Raises library error `number` with `message` followed by MaxSprites (" 90").
+[[noreturn]] void RaiseSpriteNoError(int number, const std::string& message);
+
 // BASIC's UCASE$: the letters a to z become A to Z, every other character stays.
 std::string Upper(std::string text);
 void UpperCase(std::string& text);

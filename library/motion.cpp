@@ -9,9 +9,8 @@ namespace fs::library {
 void MOTION(IntArg sprite_no, IntArg speed, IntArg direction, IntArg pixelspermove, Where where) {
   RunRoutine(where, [&] {
     const int s = sprite_no;
-    if (s == 0 || s > MaxSprites) {
-      RaiseLibraryError(210, "CALL MOTION: Sprite.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s)) {
+      detail::RaiseSpriteNoError(210, "CALL MOTION: Sprite.no is 0 or greater than ");
     }
     if (speed > 40) RaiseLibraryError(211, "CALL MOTION: Speed greater than 40");
     if (direction > 360) RaiseLibraryError(212, "CALL MOTION: Direction greater than 360");

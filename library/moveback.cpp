@@ -1,7 +1,7 @@
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
-#include "platform/number_text.h"
 #include "platform/screen.h"
 
 namespace fs::library {
@@ -9,9 +9,8 @@ namespace fs::library {
 void MOVEBACK(IntArg sprite_no, Where where) {
   RunRoutine(where, [&] {
     const int s = sprite_no;
-    if (s == 0 || s > MaxSprites) {
-      RaiseLibraryError(191, "CALL MOVEBACK: Sprite.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s)) {
+      detail::RaiseSpriteNoError(191, "CALL MOVEBACK: Sprite.no is 0 or greater than ");
     }
     detail::Sprite& sprite = detail::tables.Sprites[s];
     // A deleted sprite has no picture to move: putting it back would draw a stray image.

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
-#include "platform/number_text.h"
 #include "platform/screen.h"
 
 namespace fs::library {
@@ -11,9 +11,8 @@ void PIXELCOLOUR(IntArg sprite_no, IntArg top_left, IntArg top_right, IntArg bot
                  IntArg bottom_right, Where where) {
   RunRoutine(where, [&] {
     const int s = sprite_no;
-    if (s == 0 || s > MaxSprites) {
-      RaiseLibraryError(130, "CALL PIXELCOLOUR: Sprite.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s)) {
+      detail::RaiseSpriteNoError(130, "CALL PIXELCOLOUR: Sprite.no is 0 or greater than ");
     }
     int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
     std::string edge;

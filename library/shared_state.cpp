@@ -1,7 +1,6 @@
 #include "library/shared_state.h"
 
 #include "library/tables.h"
-#include "platform/screen.h"
 
 namespace fs::library {
 
@@ -27,12 +26,6 @@ CheckedArray<std::string, 0, 20> QuestionAnswers;
 
 namespace detail {
 Tables tables;
-
-void ApplyColourSettings() {
-  for (int code = 0; code <= 15; ++code) {
-    if (tables.PaletteSetting[code] >= 0) platform::SetPalette(code, tables.PaletteSetting[code]);
-  }
-}
 }  // namespace detail
 
 void ResetSharedState() {

@@ -24,9 +24,8 @@ void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sp
     const int from = from_sprite_no;
     const int to = to_sprite_no;
     auto& sprites = detail::tables.Sprites;
-    if (s == 0 || s > MaxSprites) {
-      RaiseLibraryError(230, "CALL SHOOT: Sprite.no is 0 or greater than " +
-                                 platform::NumberText(long{MaxSprites}));
+    if (detail::NoSuchSprite(s)) {
+      detail::RaiseSpriteNoError(230, "CALL SHOOT: Sprite.no is 0 or greater than ");
     }
     if (char_no == 0 || char_no > MaxChars) {
       RaiseLibraryError(

@@ -70,7 +70,7 @@ TEST_F(AlienInvaders57Test, TitleThenOneGameAtSpeedThree) {
     if (frame == 2) {
       EXPECT_EQ(platform::ScreenWidth(), 320);
       EXPECT_EQ(ScreenRowTrimmed(1), "Score:  0");
-      EXPECT_EQ(Active(10, 39), 30);
+      EXPECT_EQ(ActiveCount(10, 39), 30);
       for (int alien = 10; alien <= 39; ++alien) EXPECT_EQ(SpeedOf(alien), 3) << alien;
       Stop();
     }
@@ -85,9 +85,9 @@ TEST_F(AlienInvaders57Test, AHitRemovesTheAlienAndScoresOnePoint) {
     if (frame == 3) Type(" ");
     if (frame > 3 && game.score > 0) {
       after = game;
-      EXPECT_EQ(Active(34, 34), 0);
-      EXPECT_EQ(Active(10, 39), 29);
-      EXPECT_EQ(Active(40, 44), 0);
+      EXPECT_EQ(ActiveCount(34, 34), 0);
+      EXPECT_EQ(ActiveCount(10, 39), 29);
+      EXPECT_EQ(ActiveCount(40, 44), 0);
       Stop();
     }
     if (frame > 100) Stop();
@@ -101,7 +101,7 @@ TEST_F(AlienInvaders57Test, MissilesAreNotCounted) {
   const RunEnd end = Play([&](State& game, int frame) {
     if (frame < 8) Type(" ");
     if (frame == 8) {
-      EXPECT_EQ(Active(40, 44), 5);
+      EXPECT_EQ(ActiveCount(40, 44), 5);
       EXPECT_EQ(game.next_missile, 41);  // six shots so far: 40 to 44, then 40 again
       Stop();
     }

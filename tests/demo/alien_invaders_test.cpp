@@ -71,12 +71,12 @@ TEST_F(AlienInvadersTest, TitleScreenWaitsFor640x480KeyThenLevelOneStarts) {
     EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
     EXPECT_EQ(platform::GetPalette(0), 65536 * 55 + 256 * 40 + 30);  // the sky
     EXPECT_EQ(platform::GetPalette(14), 65536 * 0 + 256 * 3 + 18);   // the ground
-    EXPECT_EQ(Active(10, 39), 30);
-    EXPECT_EQ(Info(10).speed, 9);
-    EXPECT_EQ(Info(39).col, 300);
-    EXPECT_EQ(Info(39).row, 50);
-    EXPECT_EQ(Info(1).col, 160);
-    EXPECT_EQ(Info(1).row, 174);
+    EXPECT_EQ(ActiveCount(10, 39), 30);
+    EXPECT_EQ(InfoOf(10).speed, 9);
+    EXPECT_EQ(InfoOf(39).col, 300);
+    EXPECT_EQ(InfoOf(39).row, 50);
+    EXPECT_EQ(InfoOf(1).col, 160);
+    EXPECT_EQ(InfoOf(1).row, 174);
     Stop();
   });
   EXPECT_EQ(end.status, kStopped);
@@ -90,9 +90,9 @@ TEST_F(AlienInvadersTest, SpaceFiresAMissileFromTheCannonAndCountsItOff) {
     if (frame == 3) {
       EXPECT_EQ(game.missiles_left, 149);
       EXPECT_EQ(game.next_missile, 41);
-      EXPECT_EQ(Active(40, 40), 1);
-      EXPECT_EQ(Info(40).char_no, 3);
-      EXPECT_EQ(Info(40).col, 160);
+      EXPECT_EQ(ActiveCount(40, 40), 1);
+      EXPECT_EQ(InfoOf(40).char_no, 3);
+      EXPECT_EQ(InfoOf(40).col, 160);
     }
     if (frame == 4) {
       // The status line of a frame is written before its shot.
@@ -110,7 +110,7 @@ TEST_F(AlienInvadersTest, WithNoMissilesLeftTheSpaceBarFiresNothing) {
       Type(" ");
     }
     if (frame == 3) {
-      EXPECT_EQ(Active(40, 44), 0);
+      EXPECT_EQ(ActiveCount(40, 44), 0);
       EXPECT_EQ(game.missiles_left, 0);
       EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 0");
       Stop();
@@ -125,17 +125,17 @@ TEST_F(AlienInvadersTest, FirstHitScoresTenAndChangesTheAlienSecondRemovesItWith
   const RunEnd end = Play([&](State& game, int frame) {
     if (frame <= 2) Press(kLeft);  // two steps of 5 pixels: under the alien at column 150
     if (frame == 3) {
-      EXPECT_EQ(Info(1).col, 150);
+      EXPECT_EQ(InfoOf(1).col, 150);
       Type(" ");
     }
     if (first_hit == 0 && game.score == 10) {
       first_hit = frame;
-      const SpriteInfo alien = Info(kBottomLeftAlien);
+      const SpriteInfo alien = InfoOf(kBottomLeftAlien);
       EXPECT_EQ(alien.char_no, 5);
       EXPECT_EQ(alien.speed, 18);
       EXPECT_GE(alien.direction, 120);
       EXPECT_LE(alien.direction, 240);
-      EXPECT_EQ(Active(40, 44), 0);  // the missile is gone
+      EXPECT_EQ(ActiveCount(40, 44), 0);  // the missile is gone
       EXPECT_EQ(game.missiles_left, 149);
       // Hold the hit alien where it was hit so that the second missile meets
       // it.
@@ -147,17 +147,17 @@ TEST_F(AlienInvadersTest, FirstHitScoresTenAndChangesTheAlienSecondRemovesItWith
     if (second_shot > 0 && frame == second_shot + 3) {
       EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 10 Missiles left 148");
     }
-    if (second_shot > 0 && Active(kBottomLeftAlien, kBottomLeftAlien) == 0) {
+    if (second_shot > 0 && ActiveCount(kBottomLeftAlien, kBottomLeftAlien) == 0) {
       EXPECT_EQ(game.score, 10);
-      EXPECT_EQ(Active(40, 44), 0);
-      EXPECT_EQ(Active(10, 39), 29);
+      EXPECT_EQ(ActiveCount(40, 44), 0);
+      EXPECT_EQ(ActiveCount(10, 39), 29);
       Stop();
     }
     if (frame > 200) Stop();
   });
   EXPECT_EQ(end.status, kStopped);
   EXPECT_GT(first_hit, 0);
-  EXPECT_EQ(Active(kBottomLeftAlien, kBottomLeftAlien), 0);
+  EXPECT_EQ(ActiveCount(kBottomLeftAlien, kBottomLeftAlien), 0);
 }
 
 // What the end screens show, and what their answers do.
@@ -240,8 +240,8 @@ TEST_P(AlienInvadersAnswerTest, ContinuesOrLeaves) {
     EXPECT_EQ(next.level, c.next_level);
     EXPECT_EQ(next.score, c.next_score);
     EXPECT_EQ(next.missiles_left, (7 - c.next_level) * 15 + 60);
-    EXPECT_EQ(Info(10).speed, 2 * c.next_level + 7);
-    EXPECT_EQ(Active(10, 39), 30);
+    EXPECT_EQ(InfoOf(10).speed, 2 * c.next_level + 7);
+    EXPECT_EQ(ActiveCount(10, 39), 30);
   } else {
     EXPECT_TRUE(end.returned);
   }
@@ -345,9 +345,9 @@ TEST_F(AlienInvadersTest, ABombIsDroppedAtTheCannonFromAnAlien) {
   const RunEnd end = Play(
       [&](State&, int frame) {
         if (frame == 2) {
-          ASSERT_EQ(Active(4, 4),
+          ASSERT_EQ(ActiveCount(4, 4),
                     1);  // dropped in the first frame, not moved yet
-          const SpriteInfo bomb = Info(4);
+          const SpriteInfo bomb = InfoOf(4);
           EXPECT_EQ(bomb.char_no, 4);
           EXPECT_EQ(bomb.speed, 38);
           EXPECT_TRUE(bomb.row == 10 || bomb.row == 30 || bomb.row == 50) << bomb.row;
@@ -383,9 +383,9 @@ TEST_P(AlienInvadersLevelTest, EachLevelIsFasterWithFewerMissiles) {
         } else if (level_start > 0 && frame == level_start + 1) {
           EXPECT_EQ(game.level, c.level);
           EXPECT_EQ(game.missiles_left, c.missiles);
-          EXPECT_EQ(Info(25).speed, c.alien_speed);
-          ASSERT_EQ(Active(4, 4), 1);  // dropped in the level's first frame, not moved yet
-          EXPECT_EQ(Info(4).speed, c.bomb_speed);
+          EXPECT_EQ(InfoOf(25).speed, c.alien_speed);
+          ASSERT_EQ(ActiveCount(4, 4), 1);  // dropped in the level's first frame, not moved yet
+          EXPECT_EQ(InfoOf(4).speed, c.bomb_speed);
           EXPECT_EQ(ScreenRowTrimmed(1), "Level " + std::to_string(c.level) +
                                              " Score 0 Missiles left " +
                                              std::to_string(c.missiles));
@@ -416,7 +416,7 @@ TEST_F(AlienInvadersTest, ALibraryErrorInTheFrameLoopIsShownAndTheGameGoesOn) {
       // The display came back empty; the frame loop redraws what moves and the status.
       if (++frames_after == 2) {
         EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
-        EXPECT_EQ(Active(10, 39), 30);
+        EXPECT_EQ(ActiveCount(10, 39), 30);
         Stop();
       }
     }

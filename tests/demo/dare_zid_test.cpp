@@ -26,8 +26,8 @@ constexpr int kStartRow = 98;
 
 // Puts sprite `s` (standing still, with its own picture) where Dare-Zid is.
 void OntoDareZid(int s) {
-  const SpriteInfo dare_zid = Info(1);
-  CREATE(s, Info(s).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
+  const SpriteInfo dare_zid = InfoOf(1);
+  CREATE(s, InfoOf(s).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
 }
 
 // The purple people eaters stop where they are.
@@ -70,14 +70,14 @@ TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
   const RunEnd end = Play([&](DareZidState& s) {
     if (s.game_over == "Y" || s.frames != 0) return;
     next_dot = s.next_dot;
-    dots = Active(20, 86);
-    past = Active(87, 90);
-    unused = Active(16, 19);
-    first = Info(20);
-    last = Info(86);
+    dots = ActiveCount(20, 86);
+    past = ActiveCount(87, 90);
+    unused = ActiveCount(16, 19);
+    first = InfoOf(20);
+    last = InfoOf(86);
     on_walls = 0;
     for (int d = 20; d <= 86; ++d) {
-      const SpriteInfo dot = Info(d);
+      const SpriteInfo dot = InfoOf(d);
       if (dot.char_no != 5 || platform::GetPixel(dot.col, dot.row) != 0) ++on_walls;
     }
     LunchAndAnswer("n");
@@ -113,10 +113,10 @@ TEST_F(DareZidTest, AStepIntoAWallIsTakenBackAndOneIntoACorridorMoves12Pixels) {
     const RunEnd end = Play([&](DareZidState& s) {
       if (s.game_over == "Y") return;
       if (s.frames == 0) {
-        before = Info(1);
+        before = InfoOf(1);
         Press(c.key);
       } else if (s.frames == 1) {
-        after = Info(1);
+        after = InfoOf(1);
         LunchAndAnswer("n");
       }
     });
@@ -156,7 +156,7 @@ TEST_F(DareZidTest, CupsScore100GhostiesScore200AndDots10OnePerGroupAFrame) {
         if (c.second != 0) OntoDareZid(c.second);
       } else if (s.frames == 2) {
         gained = s.score - base;
-        left = Active(c.first, 0) + (c.second != 0 ? Active(c.second, 0) : 0);
+        left = ActiveCount(c.first, 0) + (c.second != 0 ? ActiveCount(c.second, 0) : 0);
         LunchAndAnswer("n");
       }
     });
@@ -175,7 +175,7 @@ TEST_F(DareZidTest, AnEaterMakesLunchOfDareZidAndYStartsAFreshGame) {
       ++games;
       if (games == 2) {
         score_again = s.score;
-        dots_again = Active(20, 86);
+        dots_again = ActiveCount(20, 86);
       }
     } else if (s.frames == 1) {
       // Not in frame 1: eating the dot under the start erases it from over the text.
@@ -203,9 +203,9 @@ TEST_P(DareZidEatAllTest, EatingEverythingScores2270AndShowsWellDone) {
       return;
     }
     if (s.frames == 0) StopEaters();
-    const int left = Active(6, 86);
+    const int left = ActiveCount(6, 86);
     for (int item = 6; item <= 86; ++item) {
-      if (Active(item, 0) == 1) {
+      if (ActiveCount(item, 0) == 1) {
         OntoDareZid(item);
         break;
       }

@@ -22,6 +22,7 @@
 #include "platform/host/program.h"
 #include "platform/machine.h"
 #include "tests/demo/screen_text.h"
+#include "tests/library/sprite_info.h"
 
 namespace fs::demo::testing {
 
@@ -31,24 +32,9 @@ inline constexpr uint16_t kLeft = platform::KeySink::kExtended + 75;
 inline constexpr uint16_t kRight = platform::KeySink::kExtended + 77;
 inline constexpr uint16_t kDown = platform::KeySink::kExtended + 80;
 
-// What INFO tells of a sprite, read through the routine as a game reads it.
-struct SpriteInfo {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
-  std::string edge;
-};
-
-inline SpriteInfo Info(int sprite_no) {
-  SpriteInfo s;
-  library::INFO(sprite_no, s.col, s.row, s.speed, s.direction, s.char_no, s.edge, s.step);
-  return s;
-}
-
-// The active sprites among first..last, as ACTIVE counts them.
-inline int Active(int first, int last) {
-  int count = 0;
-  library::ACTIVE(first, last, count);
-  return count;
-}
+using library::testing::ActiveCount;
+using library::testing::InfoOf;
+using library::testing::SpriteInfo;
 
 // How a run of program code ended.
 struct RunEnd {

@@ -52,7 +52,7 @@ class DuvudIvIziveTest : public DemoTest {
   // MOVE reads the "x", the loss screen `answer`.
   void RamAndAnswer(const std::string& answer) {
     DELETE(40, 44);
-    const SpriteInfo duck = Info(1);
+    const SpriteInfo duck = InfoOf(1);
     CREATE(10, 2, duck.col + 2, duck.row, 0, 5, 0, "W", "W", "");
     Type("x" + answer);
   }
@@ -85,9 +85,9 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
       } else if (s.frames == 1) {
         Type(" ");
       } else if (s.frames == 2) {
-        duck = Info(1);
-        missile = Info(40);
-        missiles = Active(40, 44);
+        duck = InfoOf(1);
+        missile = InfoOf(40);
+        missiles = ActiveCount(40, 44);
         RamAndAnswer("n");
       }
     });
@@ -112,9 +112,9 @@ TEST_F(DuvudIvIziveTest, ASixthMissileInFlightReplacesTheOldest) {
       Type(" ");  // one shot a frame, as a held space bar gives
     } else if (s.frames == 6) {
       next = s.next_missile;
-      in_flight = Active(40, 44);
-      newest = Info(40);
-      second = Info(41);
+      in_flight = ActiveCount(40, 44);
+      newest = InfoOf(40);
+      second = InfoOf(41);
       RamAndAnswer("n");
     }
   });
@@ -139,12 +139,12 @@ TEST_F(DuvudIvIziveTest, AMissileThatHitsAnAlienRemovesBothAndScores10) {
       Type(" ");
     } else if (s.frames == 1) {
       EXPECT_EQ(s.score, 0);
-      EXPECT_EQ(Active(10, 0), 1);
+      EXPECT_EQ(ActiveCount(10, 0), 1);
     } else if (s.frames == 2) {
       score = s.score;
-      alien = Active(10, 0);
-      missile = Active(40, 0);
-      others = Active(11, 19);
+      alien = ActiveCount(10, 0);
+      missile = ActiveCount(40, 0);
+      others = ActiveCount(11, 19);
     } else if (s.frames == 3) {
       status = ScreenRow(1).substr(0, 17);
       RamAndAnswer("n");
@@ -179,7 +179,7 @@ TEST_F(DuvudIvIziveTest, TheFirstFireballOfALevelComesAfter8MinusLevelSeconds) {
         EXPECT_NEAR(start, now, 0.05);
         EXPECT_EQ(s.fireball_wait, 8 - target);
       }
-      if (seen < 0 && Active(4, 0) == 1) {
+      if (seen < 0 && ActiveCount(4, 0) == 1) {
         seen = now;
         wait_after = s.fireball_wait;
         DELETE(4, 0);
@@ -209,8 +209,8 @@ TEST_F(DuvudIvIziveTest, TheFireballIsAimedAtTheDuckFromAnAlien) {
       CREATE(10, 2, 160, 20, 0, 5, 0, "W", "W", "");
       s.fireball_wait = 0;
     } else if (s.frames == 1) {
-      fireball = Info(4);
-      shooter = Info(10);
+      fireball = InfoOf(4);
+      shooter = InfoOf(10);
       DELETE(4, 0);
       RamAndAnswer("n");
     }

@@ -33,7 +33,7 @@ const std::array<std::string, 11> kKnownAnswer = {"",           "Paris",     "28
                                                   "Canberra",   "Australia", "India",  "Pacific",
                                                   "Madagascar", "wool",      "Belgium"};
 
-using testing::Info;
+using testing::InfoOf;
 using testing::SpriteInfo;
 
 // Runs the quiz on a virtual clock. In every frame (right after MOVE) the typing queued
@@ -182,15 +182,15 @@ TEST_P(AnswerTest, IsJudgedWhenEnterIsPressed) {
     EXPECT_EQ(after.wrong_tries[1], 0);
     EXPECT_EQ(after.current_player, 2);
     // The runner stands before its next hurdle; the other one runs.
-    EXPECT_EQ(Info(1).col, 200);
-    EXPECT_EQ(Info(1).speed, 0);
-    EXPECT_EQ(Info(2).speed, 12);
+    EXPECT_EQ(InfoOf(1).col, 200);
+    EXPECT_EQ(InfoOf(1).speed, 0);
+    EXPECT_EQ(InfoOf(2).speed, 12);
   } else {
     EXPECT_EQ(message, "Sorry, that's wrong, try again.  Hit any key");
     EXPECT_EQ(after.stage[1], 1);
     EXPECT_EQ(after.wrong_tries[1], 1);
     EXPECT_EQ(after.current_player, 1);
-    EXPECT_EQ(Info(1).speed, 12);  // still running
+    EXPECT_EQ(InfoOf(1).speed, 12);  // still running
   }
 }
 
@@ -234,14 +234,14 @@ TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
   EXPECT_EQ(after.wrong_tries[1], 0);
   EXPECT_EQ(after.stage[1], 1);
   EXPECT_EQ(after.current_player, 2);
-  EXPECT_EQ(Info(1).char_no, 6);  // the fallen runner
-  EXPECT_EQ(Info(1).speed, 0);
+  EXPECT_EQ(InfoOf(1).char_no, 6);  // the fallen runner
+  EXPECT_EQ(InfoOf(1).speed, 0);
   EXPECT_EQ(ScreenRowTrimmed(21), "Sorry, you fell at the hurdle!");
   EXPECT_EQ(ScreenRowTrimmed(22), "The correct answer is France Switzerland Austria");
   EXPECT_EQ(ScreenRowTrimmed(23), "Now it's Player  2 's turn");
   // Player 2's runner now runs from the start of its own stage.
-  EXPECT_EQ(Info(2).col, 100);
-  EXPECT_EQ(Info(2).speed, 12);
+  EXPECT_EQ(InfoOf(2).col, 100);
+  EXPECT_EQ(InfoOf(2).speed, 12);
   EXPECT_FALSE(lib::QuestionPending);
 }
 
@@ -255,12 +255,12 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   on_frame = [&](GeographyQuizState& s) {
     if (s.fell == "Y") {
       turn_lengths.push_back(static_cast<int>(cols[s.other_player].size()));
-      fallen.push_back(Info(s.other_player));
+      fallen.push_back(InfoOf(s.other_player));
       answer_lines.push_back(ScreenRowTrimmed(FindOnScreen("The correct answer is")));
       if (turns_ended == 2) throw StopGame{};
     }
     if (turn_frames == 1) s.question_number[s.current_player] = 1;
-    cols[s.current_player].push_back(Info(s.current_player).col);
+    cols[s.current_player].push_back(InfoOf(s.current_player).col);
     // Nobody types; the player presses a key once the runner lies at the hurdle.
     if (turn_frames == 2068) PressKey(' ');
   };
@@ -300,8 +300,8 @@ TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
   EXPECT_EQ(after.fell, "N");
   EXPECT_EQ(after.answered, "Y");
   EXPECT_EQ(after.stage[1], 2);
-  EXPECT_EQ(Info(1).char_no, 1);
-  EXPECT_EQ(Info(1).col, 200);
+  EXPECT_EQ(InfoOf(1).char_no, 1);
+  EXPECT_EQ(InfoOf(1).col, 200);
 }
 
 TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
@@ -325,7 +325,7 @@ TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
   EXPECT_EQ(after.fell, "Y");
   EXPECT_EQ(after.wrong_tries[1], 0);
   EXPECT_EQ(after.current_player, 2);
-  EXPECT_EQ(Info(1).char_no, 6);
+  EXPECT_EQ(InfoOf(1).char_no, 6);
 }
 
 // Player 1 knows every answer; player 2 guesses wrong three times a turn.
@@ -360,10 +360,10 @@ TEST_F(WinnerTest, TheFirstRunnerPastFiveHurdlesWins) {
   EXPECT_EQ(ScreenRowTrimmed(21), "Well done. Player  1  WINS");
   // The turn still ends: the other runner runs again and the game waits for a key.
   EXPECT_EQ(ScreenRowTrimmed(22), "Press any key to continue");
-  EXPECT_EQ(Info(1).col, 600);
-  EXPECT_EQ(Info(1).speed, 0);
-  EXPECT_EQ(Info(2).col, 100);
-  EXPECT_EQ(Info(2).speed, 12);
+  EXPECT_EQ(InfoOf(1).col, 600);
+  EXPECT_EQ(InfoOf(1).speed, 0);
+  EXPECT_EQ(InfoOf(2).col, 100);
+  EXPECT_EQ(InfoOf(2).speed, 12);
 }
 
 // The keys for the play-again screen come a second apart, after the pause has taken
@@ -397,10 +397,10 @@ TEST_F(WinnerTest, YesStartsANewGameThatKeepsTheRunningRhythm) {
   EXPECT_EQ(second_game.wrong_tries[1], 0);
   // The animation's frame counter runs on from the last game.
   EXPECT_EQ(second_game.frame_counter, last_frame_counter % 20 + 1);
-  EXPECT_EQ(Info(1).col, 100);
-  EXPECT_EQ(Info(1).speed, 12);
-  EXPECT_EQ(Info(2).col, 100);
-  EXPECT_EQ(Info(2).speed, 0);
+  EXPECT_EQ(InfoOf(1).col, 100);
+  EXPECT_EQ(InfoOf(1).speed, 12);
+  EXPECT_EQ(InfoOf(2).col, 100);
+  EXPECT_EQ(InfoOf(2).speed, 0);
   int hurdles = 0;
   lib::ACTIVE(11, 25, hurdles);
   EXPECT_EQ(hurdles, 10);

@@ -39,8 +39,8 @@ constexpr uint16_t kF1 = platform::KeySink::kExtended + 59;
 constexpr uint16_t kEsc = 27;
 constexpr uint16_t kSpace = ' ';
 
-using testing::Active;
-using testing::Info;
+using testing::ActiveCount;
+using testing::InfoOf;
 using testing::SpriteInfo;
 
 // A stand-still scenery piece placed by the test (character 6 oil, 7 tree, 9 mountain).
@@ -140,8 +140,8 @@ TEST_P(SteerTest, EachTankAnswersOnlyItsOwnKeys) {
       ClearScenery();
       for (uint16_t k : c.keys) Queue({k});
     } else if (Idle()) {
-      t1 = Info(1);
-      t2 = Info(2);
+      t1 = InfoOf(1);
+      t2 = InfoOf(2);
       done = true;
       throw StopGame{};
     }
@@ -261,7 +261,7 @@ class RefuelTest : public TankAttackTest {
           break;
         case 2:  // the stopped tank ignores its keys until the refill
           if (Idle()) {
-            r.col_while_empty = Info(1).col;
+            r.col_while_empty = InfoOf(1).col;
             phase = 3;
           }
           break;
@@ -279,7 +279,7 @@ class RefuelTest : public TankAttackTest {
           break;
         case 4:
           if (Idle()) {
-            r.col_after = Info(1).col;
+            r.col_after = InfoOf(1).col;
             throw StopGame{};
           }
           break;
@@ -375,13 +375,13 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
       Queue({c.key, c.key});
       phase = 1;
     } else if (phase == 1 && Idle()) {
-      cols.push_back(Info(c.tank).col);
+      cols.push_back(InfoOf(c.tank).col);
       on_oil.push_back(s.on_oil[c.tank]);
       lib::DELETE(61, 0);  // the patch is gone; the tank is on clear ground
       Queue({c.key});
       phase = 2;
     } else if (phase == 2 && Idle()) {
-      cols.push_back(Info(c.tank).col);
+      cols.push_back(InfoOf(c.tank).col);
       on_oil.push_back(s.on_oil[c.tank]);
       throw StopGame{};
     }
@@ -420,7 +420,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         break;
       case 2:
         if (Idle()) {
-          cols.push_back(Info(1).col);
+          cols.push_back(InfoOf(1).col);
           lib::DELETE(61, 0);
           Queue({'d'});
           phase = 3;
@@ -428,7 +428,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         break;
       case 3:
         if (Idle()) {
-          cols.push_back(Info(1).col);
+          cols.push_back(InfoOf(1).col);
           phase = 4;
         }
         break;
@@ -440,7 +440,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         break;
       case 5:
         if (Idle()) {
-          cols.push_back(Info(1).col);
+          cols.push_back(InfoOf(1).col);
           throw StopGame{};
         }
         break;
@@ -465,7 +465,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
         phase = 1;
         break;
       case 1:
-        if (Idle() && Active(4, 0) == 0) {  // the last shell has left the field
+        if (Idle() && ActiveCount(4, 0) == 0) {  // the last shell has left the field
           shells.emplace_back(s.shells[1], s.shells[2]);
           Queue({kEsc});
           phase = 2;
@@ -473,7 +473,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
         break;
       case 2:
         if (Idle()) {  // with none left, ESC fired nothing
-          refire_shells = Active(4, 0);
+          refire_shells = ActiveCount(4, 0);
           shells.emplace_back(s.shells[1], s.shells[2]);
           Queue(kSpace, 19);
           phase = 3;
@@ -482,7 +482,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
       case 3:
         // The frame after the first shot: tank 2, never steered, fired to the right.
         if (!first_space_seen && lib::LastKeyCode == kSpace && s.shells[2] == 19) {
-          first_shell3 = Info(3);
+          first_shell3 = InfoOf(3);
           first_space_seen = true;
         }
         if (Idle()) {
@@ -610,9 +610,9 @@ TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
   const auto inner = on_frame;
   on_frame = [&](TankAttackState& s) {
     if (frames == 2) {
-      mountains = Active(11, 60);
-      oil = Active(61, 72);
-      trees = Active(73, 84);
+      mountains = ActiveCount(11, 60);
+      oil = ActiveCount(61, 72);
+      trees = ActiveCount(73, 84);
     }
     inner(s);
   };
@@ -624,8 +624,8 @@ TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
   EXPECT_EQ(second.fuel[1], 100);
   EXPECT_EQ(second.shells[1], 20);
   EXPECT_EQ(second.game_over, "N");
-  EXPECT_EQ(Info(1).col, 20);
-  EXPECT_EQ(Info(1).row, 15);
+  EXPECT_EQ(InfoOf(1).col, 20);
+  EXPECT_EQ(InfoOf(1).row, 15);
   EXPECT_EQ(ScreenRowTrimmed(12), "    Tank 2 hit mountain - Tank 1 wins!");
 }
 

@@ -119,14 +119,14 @@ TEST_F(ZidizezIdizTest, TheBatReturnsTheBallWithinItsReachAndMissesItBeyond) {
     SpriteInfo ball;
     const RunEnd end = Play([&](ZidizezIdizState& s) {
       if (s.frames == 0) {
-        bat_col = Info(2).col;
+        bat_col = InfoOf(2).col;
         // Falling straight down, it reaches the bottom limit in the next MOVE.
         CREATE(1, 1, bat_col + c.ball_right_of_bat, 184, 40, 5, 180, "B", "B", "");
         if (!c.returned) Type("xn");
       } else if (s.frames == 1) {
         offset = s.offset;
         over_after_bounce = s.game_over;
-        ball = Info(1);
+        ball = InfoOf(1);
         if (s.game_over == "N") MissAndLeave();
       }
     });
@@ -173,10 +173,10 @@ TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThe
         CREATE(1, 1, c.ball_col, c.ball_row, 0, 5, c.ball_direction, "B", "B", "");
       } else if (s.frames == 1) {
         score = s.score;
-        blocks_left = Active(10, 54);
-        EXPECT_EQ(Active(c.block, 0), 0);
+        blocks_left = ActiveCount(10, 54);
+        EXPECT_EQ(ActiveCount(c.block, 0), 0);
         score_row_after = ScreenRow(6).substr(34);
-        ball = Info(1);
+        ball = InfoOf(1);
         MissAndLeave();
       }
     });
@@ -208,8 +208,8 @@ TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
       Type("xy");  // lost, and "y" for another game
     } else if (games == 2 && s.frames == 0) {
       score_again = s.score;
-      blocks_again = Active(10, 54);
-      ball_again = Info(1);
+      blocks_again = ActiveCount(10, 54);
+      ball_again = InfoOf(1);
       MissAndLeave();
     }
   });
@@ -235,7 +235,7 @@ TEST_F(ZidizezIdizTest, BlocksAreOnlyTestedWhileTheBallIsAboveRow38) {
       CREATE(1, 1, 4, 38, 0, 5, 0, "B", "B", "");
     } else if (s.frames == 1) {
       score = s.score;
-      blocks = Active(40, 0);
+      blocks = ActiveCount(40, 0);
       MissAndLeave();
     }
   });

@@ -17,6 +17,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "tests/library/sprite_info.h"
 
 namespace fs::library::testing {
 
@@ -37,25 +38,6 @@ Raised Catch(Call&& call) {
     return {e.number(), e.what(), e.library()};
   }
   return {};
-}
-
-// A sprite's state as INFO reports it.
-struct SpriteInfo {
-  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0;
-  std::string edge;
-  int pixelspermove = 0;
-};
-
-inline SpriteInfo InfoOf(int s) {
-  SpriteInfo i;
-  INFO(s, i.col, i.row, i.speed, i.direction, i.char_no, i.edge, i.pixelspermove);
-  return i;
-}
-
-inline int ActiveCount(int first, int last) {
-  int count = 0;
-  ACTIVE(first, last, count);
-  return count;
 }
 
 // The picture rows of a character filled with one colour code ("C" for 12).

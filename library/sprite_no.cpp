@@ -1,0 +1,16 @@
+#include "library/call.h"
+#include "library/internal.h"
+#include "library/shared_state.h"
+#include "platform/number_text.h"
+
+namespace fs::library::detail {
+
+bool PastLastSprite(int sprite_no) { return sprite_no > MaxSprites; }
+
+bool NoSuchSprite(int sprite_no) { return sprite_no == 0 || PastLastSprite(sprite_no); }
+
+void RaiseSpriteNoError(int number, const std::string& message) {
+  RaiseLibraryError(number, message + platform::NumberText(long{MaxSprites}));
+}
+
+}  // namespace fs::library::detail
