@@ -2,7 +2,7 @@
 // settings, the screen, text, keyboard, timer and music operations, and RunGame.
 #pragma once
 
-#include "demo/run_game.h"
+#include "kit/run_game.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/keys.h"
@@ -15,5 +15,5 @@
 namespace fs {
 using namespace fs::library;   // CREATE, MOVE, ScreenMode, TextLines, ...
 using namespace fs::platform;  // Locate, Print, ReadKey, Timer, SetPixel, ...
-using demo::RunGame;
+using kit::RunGame;
 }  // namespace fs

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "demo/games.h"
-#include "demo/picture_rows.h"
+#include "kit/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/number_text.h"
@@ -18,6 +18,7 @@ namespace fs::demo {
 namespace {
 
 namespace lib = fs::library;
+using namespace kit;
 
 constexpr int kLastLevel = 6;
 constexpr double kSecondsPerDay = 86400.0;

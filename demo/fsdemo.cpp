@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "demo/error_handler.h"
 #include "demo/games.h"
+#include "kit/error_handler.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -87,7 +87,7 @@ void Show(const ScreenLine (&lines)[N]) {
 
 void StartUp() {
   library::StartUp();
-  InstallDemoErrorHandler();
+  kit::InstallGameErrorHandler();
   library::ScreenMode = 1;
   library::RightLimit = 303;
   library::BottomLimit = 187;
@@ -174,7 +174,7 @@ void FsdemoMain() {
     // A run-time error outside any library routine (the game's own statements, the
     // platform operations it calls directly) reaches the same handler; the call site is
     // not known there. Nothing is left to resume at this level.
-    HandleDemoError(error, library::Where{});
+    kit::HandleGameError(error, library::Where{});
     throw platform::ProgramExit{1};
   }
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "demo/games.h"
-#include "demo/picture_rows.h"
+#include "kit/picture_rows.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
@@ -16,6 +16,7 @@ namespace fs::demo {
 namespace {
 
 namespace lib = fs::library;
+using namespace kit;
 
 std::function<void(GeographyQuizState&)>& FrameHook() {
   static std::function<void(GeographyQuizState&)> hook;

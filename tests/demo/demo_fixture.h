@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "demo/error_handler.h"
+#include "kit/error_handler.h"
 #include "library/call.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
@@ -48,7 +48,7 @@ class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     library::StartUp();
-    InstallDemoErrorHandler();
+    kit::InstallGameErrorHandler();
     library::MusicSwitch = "Y";
   }
   void TearDown() override { library::InstallErrorHandler(nullptr); }

@@ -1,6 +1,6 @@
 // The error handler: a library error is shown on a cleared 640 x 480 screen with the
 // game's call site and the game goes on after C; a run-time error halts after C.
-#include "demo/error_handler.h"
+#include "kit/error_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -142,8 +142,9 @@ TEST_P(RunTimeMessageTest, ShowsTheRunTimesMessageForTheCode) {
   library::ScreenMode = 1;
   platform::SetMode(13);
   const CodeCase c = GetParam();
-  const RunEnd end = Run(
-      [&] { HandleDemoError(platform::BasicError(c.code, "ignored", false), library::Where{}); });
+  const RunEnd end = Run([&] {
+    kit::HandleGameError(platform::BasicError(c.code, "ignored", false), library::Where{});
+  });
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.width, 640);
   EXPECT_EQ(ScreenRowTrimmed(1), c.message);
@@ -160,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ErrorHandlerTest, UnknownCodeHaltsAfterC) {
   Type("C");
-  const RunEnd end = Run(
-      [] { HandleDemoError(platform::BasicError(13, "Type mismatch", false), library::Where{}); });
+  const RunEnd end = Run([] {
+    kit::HandleGameError(platform::BasicError(13, "Type mismatch", false), library::Where{});
+  });
   EXPECT_EQ(end.status, 1);
 }
 

@@ -7,14 +7,14 @@
 #include "library/call.h"
 #include "platform/errors.h"
 
-namespace fs::demo {
+namespace fs::kit {
 
-// Installs HandleDemoError as the library's error handler, for the rest of the run.
-void InstallDemoErrorHandler();
+// Installs HandleGameError as the library's error handler, for the rest of the run.
+void InstallGameErrorHandler();
 
 // Shows the error and waits for C. Returns after a library error (ErrorMessage was set);
 // throws platform::ProgramExit{1} after a run-time error. `where` is the game's call that
 // failed; a line of 0 (unknown) shows no call site.
-void HandleDemoError(const platform::BasicError& error, const library::Where& where);
+void HandleGameError(const platform::BasicError& error, const library::Where& where);
 
-}  // namespace fs::demo
+}  // namespace fs::kit

@@ -5,7 +5,7 @@
 
 #include "library/shared_state.h"
 
-namespace fs::demo {
+namespace fs::kit {
 
 // Row `row` of character `char_no` is `text`.
 struct PictureRow {
@@ -24,4 +24,4 @@ inline void Rows(int char_no, std::initializer_list<int> rows, const char* text)
   for (int r : rows) library::CharPicture[char_no][r] = text;
 }
 
-}  // namespace fs::demo
+}  // namespace fs::kit

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace fs::demo {
+namespace fs::kit {
 
 // Returns the program's exit status: 0 when the game returns, 1 after a run-time error.
 int RunGame(int argc, char** argv, const std::string& name, const std::function<void()>& game);
 
-}  // namespace fs::demo
+}  // namespace fs::kit

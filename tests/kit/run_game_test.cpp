@@ -1,6 +1,6 @@
 // A student's game run through RunGame: a bad call shows its message and the game's own
 // line, the game goes on after C, and a run-time error ends the program.
-#include "demo/run_game.h"
+#include "kit/run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "platform/text.h"
 #include "tests/demo/screen_text.h"
 
-namespace fs::demo {
+namespace fs::kit {
 namespace {
 
 int RunMyGame(const std::function<void()>& game, const std::string& keys) {
@@ -35,7 +35,7 @@ TEST(RunGameTest, ABadCallShowsItsMessageAndTheLineOfTheGameThatMadeIt) {
           line = __LINE__ + 1;
           library::CREATE(91, 1, 0, 0, 0, 0, 0, "S", "S", "");
         } catch (const platform::ProgramExit&) {
-          screen = testing::ScreenText();  // the error screen, waiting for C
+          screen = demo::testing::ScreenText();  // the error screen, waiting for C
           throw;
         }
       },
@@ -76,4 +76,4 @@ TEST(RunGameTest, ARunTimeErrorInTheGamesOwnStatementsEndsTheProgramAfterC) {
 }
 
 }  // namespace
-}  // namespace fs::demo
+}  // namespace fs::kit

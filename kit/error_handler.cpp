@@ -1,4 +1,4 @@
-#include "demo/error_handler.h"
+#include "kit/error_handler.h"
 
 #include <string>
 #include <string_view>
@@ -7,7 +7,7 @@
 #include "library/shared_state.h"
 #include "platform/screen.h"
 
-namespace fs::demo {
+namespace fs::kit {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string_view BaseName(std::string_view path) {
 
 }  // namespace
 
-void HandleDemoError(const platform::BasicError& error, const library::Where& where) {
+void HandleGameError(const platform::BasicError& error, const library::Where& where) {
   using namespace library;
   if (ScreenMode == 1) platform::SetMode(12);
   platform::ClearScreen();
@@ -44,6 +44,6 @@ void HandleDemoError(const platform::BasicError& error, const library::Where& wh
   if (!library_error) throw platform::ProgramExit{1};
 }
 
-void InstallDemoErrorHandler() { library::InstallErrorHandler(HandleDemoError); }
+void InstallGameErrorHandler() { library::InstallErrorHandler(HandleGameError); }
 
-}  // namespace fs::demo
+}  // namespace fs::kit
