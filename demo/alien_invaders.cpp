@@ -3,25 +3,16 @@
 #include "demo/alien_invaders.h"
 
 #include <string>
-#include <utility>
 
 #include "demo/games.h"
-#include "library/routines.h"
-#include "library/shared_state.h"
-#include "platform/number_text.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "funsprite.h"
+#include "kit/frame_hook.h"
+
+using namespace fs;
 
 namespace fs::demo {
 
 namespace {
-
-using namespace library;
-
-std::function<void(AlienInvadersState&)>& FrameHook() {
-  static std::function<void(AlienInvadersState&)> hook;
-  return hook;
-}
 
 constexpr int kCannon = 1;
 constexpr int kBomb = 4;
@@ -32,46 +23,49 @@ constexpr int kLastMissile = 44;
 constexpr int kLastLevel = 6;
 
 void DefineCharacters() {
-  auto& cannon = CharPicture[1];
-  cannon[5] = cannon[6] = "       7        ";
-  cannon[7] = "      373       ";
-  cannon[8] = cannon[10] = " 11111111111111 ";
-  cannon[9] = "111 1 1 1 1 1 11";
-  cannon[11] = "  6 6      6 6  ";
-  cannon[12] = "   6        6   ";
+  CharPicture[1][5] = "       7        ";
+  CharPicture[1][6] = "       7        ";
+  CharPicture[1][7] = "      373       ";
+  CharPicture[1][8] = " 11111111111111 ";
+  CharPicture[1][10] = " 11111111111111 ";
+  CharPicture[1][9] = "111 1 1 1 1 1 11";
+  CharPicture[1][11] = "  6 6      6 6  ";
+  CharPicture[1][12] = "   6        6   ";
 
-  auto& alien = CharPicture[2];
-  alien[1] = "       7        ";
-  alien[2] = "      747       ";
-  alien[3] = "    7744477     ";
-  alien[4] = "   774444477    ";
-  alien[5] = "  77444444477   ";
-  alien[6] = " 7777777777777  ";
-  alien[7] = alien[8] = "848484848484848 ";
-  alien[9] = " 4 4 4 4 4 4 4  ";
+  CharPicture[2][1] = "       7        ";
+  CharPicture[2][2] = "      747       ";
+  CharPicture[2][3] = "    7744477     ";
+  CharPicture[2][4] = "   774444477    ";
+  CharPicture[2][5] = "  77444444477   ";
+  CharPicture[2][6] = " 7777777777777  ";
+  CharPicture[2][7] = "848484848484848 ";
+  CharPicture[2][8] = "848484848484848 ";
+  CharPicture[2][9] = " 4 4 4 4 4 4 4  ";
 
-  auto& missile = CharPicture[3];
-  for (int row = 1; row <= 5; ++row) missile[row] = "       F        ";
-  missile[6] = "      F4F       ";
-  missile[7] = "       4        ";
+  CharPicture[3][1] = "       F        ";
+  CharPicture[3][2] = "       F        ";
+  CharPicture[3][3] = "       F        ";
+  CharPicture[3][4] = "       F        ";
+  CharPicture[3][5] = "       F        ";
+  CharPicture[3][6] = "      F4F       ";
+  CharPicture[3][7] = "       4        ";
 
-  auto& bomb = CharPicture[4];
-  bomb[3] = "        4       ";
-  bomb[4] = "     4  4  4    ";
-  bomb[5] = "       444      ";
-  bomb[6] = "      44444     ";
-  bomb[7] = "        4       ";
-  bomb[8] = "      4   4     ";
+  CharPicture[4][3] = "        4       ";
+  CharPicture[4][4] = "     4  4  4    ";
+  CharPicture[4][5] = "       444      ";
+  CharPicture[4][6] = "      44444     ";
+  CharPicture[4][7] = "        4       ";
+  CharPicture[4][8] = "      4   4     ";
 
-  auto& hit_alien = CharPicture[5];
-  hit_alien[1] = "       5        ";
-  hit_alien[2] = "      545       ";
-  hit_alien[3] = "    5544455     ";
-  hit_alien[4] = "   554444455    ";
-  hit_alien[5] = "  55444444455   ";
-  hit_alien[6] = " 5555555555555  ";
-  hit_alien[7] = hit_alien[8] = "848484848484848 ";
-  hit_alien[9] = " 4 4 4 4 4 4 4  ";
+  CharPicture[5][1] = "       5        ";
+  CharPicture[5][2] = "      545       ";
+  CharPicture[5][3] = "    5544455     ";
+  CharPicture[5][4] = "   554444455    ";
+  CharPicture[5][5] = "  55444444455   ";
+  CharPicture[5][6] = " 5555555555555  ";
+  CharPicture[5][7] = "848484848484848 ";
+  CharPicture[5][8] = "848484848484848 ";
+  CharPicture[5][9] = " 4 4 4 4 4 4 4  ";
 
   DEFINECHAR();
 }
@@ -90,7 +84,7 @@ void TitleScreen() {
 void StartLevel(AlienInvadersState& game) {
   ++game.level;
   DELETE(1, 90);
-  platform::ClearScreen();
+  ClearScreen();
   MUSIC("C", "L64", "T255", "O1", "ABAB");
   CREATE(kCannon, 1, 160, 174, 0, 5, 90, "S", "S", "");
   int16_t sprite = kFirstAlien;
@@ -111,13 +105,13 @@ void StartLevel(AlienInvadersState& game) {
 }
 
 void ShowStatus(const AlienInvadersState& game) {
-  platform::Locate(1, 1);
-  platform::Print("Level");
-  platform::Print(game.level);
-  platform::Print("Score");
-  platform::Print(game.score);
-  platform::Print("Missiles left");
-  platform::Print(game.missiles_left, true);
+  Locate(1, 1);
+  Print("Level");
+  Print(game.level);
+  Print("Score");
+  Print(game.score);
+  Print("Missiles left");
+  Print(game.missiles_left, true);
 }
 
 void Fire(AlienInvadersState& game) {
@@ -210,7 +204,7 @@ void DropBomb(const AlienInvadersState& game) {
   RANDOM(kFirstAlien, kLastAlien, alien);
   ACTIVE(alien, 0, count);
   if (count == 0) return;
-  const int speed = static_cast<int>(platform::RoundHalfEven(game.level / 2.0 + 37));
+  const int speed = static_cast<int>(RoundHalfEven(game.level / 2.0 + 37));
   SHOOT(kBomb, 4, alien, kCannon, speed, 14, "D", "D");
 }
 
@@ -225,17 +219,13 @@ void CannonHit(AlienInvadersState& game) {
 
 }  // namespace
 
-void SetAlienInvadersFrameHook(std::function<void(AlienInvadersState&)> hook) {
-  FrameHook() = std::move(hook);
-}
-
 void AlienInvaders() {
   ScreenMode = 1;
   LeftLimit = 0;
   TopLimit = 0;
   RightLimit = 303;
   BottomLimit = 187;
-  platform::ClearScreen();
+  ClearScreen();
   COLOUR("0", "background", 55, 40, 30);
   TitleScreen();
   DefineCharacters();
@@ -247,7 +237,7 @@ void AlienInvaders() {
       // Every step runs even after an earlier one ended the level; the loop test waits
       // for the end of the frame.
       MOVE();
-      if (FrameHook()) FrameHook()(game);
+      kit::CallFrameHook(game);
       MUSIC("C", "L54", "T255", "O4", "GAGAGA");
       ShowStatus(game);
       Fire(game);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace fs::demo {
@@ -23,10 +22,5 @@ struct AlienInvaders57State {
   std::string game_over = "N";  // also the key list of the end screens
   int16_t next_missile = 40;
 };
-
-// Called in every frame right after MOVE, before the game's own steps of the frame.
-// Set once before the game runs; an empty function removes the hook.
-void SetAlienInvadersFrameHook(std::function<void(AlienInvadersState&)> hook);
-void SetAlienInvaders57FrameHook(std::function<void(AlienInvaders57State&)> hook);
 
 }  // namespace fs::demo

@@ -1,57 +1,52 @@
 // The 57-line Alien Invaders: one game of the full version's kind without levels,
 // missile budget, music, ground or play-again question.
 #include <string>
-#include <utility>
 
 #include "demo/alien_invaders.h"
 #include "demo/games.h"
-#include "library/routines.h"
-#include "library/shared_state.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "funsprite.h"
+#include "kit/frame_hook.h"
+
+using namespace fs;
 
 namespace fs::demo {
 
 namespace {
 
-using namespace library;
-
-std::function<void(AlienInvaders57State&)>& FrameHook() {
-  static std::function<void(AlienInvaders57State&)> hook;
-  return hook;
-}
-
 void DefineCharacters() {
-  auto& cannon = CharPicture[1];
-  cannon[5] = cannon[6] = "       7        ";
-  cannon[7] = "      373       ";
-  cannon[8] = cannon[10] = " 33333333333333 ";
-  cannon[9] = "333 3 3 3 3 3 33";
-  cannon[11] = "  6 6      6 6  ";
-  cannon[12] = "   6        6   ";
+  CharPicture[1][5] = "       7        ";
+  CharPicture[1][6] = "       7        ";
+  CharPicture[1][7] = "      373       ";
+  CharPicture[1][8] = " 33333333333333 ";
+  CharPicture[1][10] = " 33333333333333 ";
+  CharPicture[1][9] = "333 3 3 3 3 3 33";
+  CharPicture[1][11] = "  6 6      6 6  ";
+  CharPicture[1][12] = "   6        6   ";
 
-  auto& alien = CharPicture[2];
-  alien[1] = "       7        ";
-  alien[2] = "      747       ";
-  alien[3] = "    7744477     ";
-  alien[4] = "   774444477    ";
-  alien[5] = "  77444444477   ";
-  alien[6] = " 7777777777777  ";
-  alien[7] = alien[8] = "848484848484848 ";
-  alien[9] = " 4 4 4 4 4 4 4  ";
+  CharPicture[2][1] = "       7        ";
+  CharPicture[2][2] = "      747       ";
+  CharPicture[2][3] = "    7744477     ";
+  CharPicture[2][4] = "   774444477    ";
+  CharPicture[2][5] = "  77444444477   ";
+  CharPicture[2][6] = " 7777777777777  ";
+  CharPicture[2][7] = "848484848484848 ";
+  CharPicture[2][8] = "848484848484848 ";
+  CharPicture[2][9] = " 4 4 4 4 4 4 4  ";
 
-  auto& missile = CharPicture[3];
-  for (int row = 1; row <= 5; ++row) missile[row] = "       F        ";
-  missile[6] = "      F4F       ";
-  missile[7] = "       4        ";
+  CharPicture[3][1] = "       F        ";
+  CharPicture[3][2] = "       F        ";
+  CharPicture[3][3] = "       F        ";
+  CharPicture[3][4] = "       F        ";
+  CharPicture[3][5] = "       F        ";
+  CharPicture[3][6] = "      F4F       ";
+  CharPicture[3][7] = "       4        ";
 
-  auto& bomb = CharPicture[4];
-  bomb[3] = "        4       ";
-  bomb[4] = "     4  4  4    ";
-  bomb[5] = "       444      ";
-  bomb[6] = "      44444     ";
-  bomb[7] = "        4       ";
-  bomb[8] = "      4   4     ";
+  CharPicture[4][3] = "        4       ";
+  CharPicture[4][4] = "     4  4  4    ";
+  CharPicture[4][5] = "       444      ";
+  CharPicture[4][6] = "      44444     ";
+  CharPicture[4][7] = "        4       ";
+  CharPicture[4][8] = "      4   4     ";
 
   DEFINECHAR();
 }
@@ -65,12 +60,8 @@ void GameOver(AlienInvaders57State& game, const char* line) {
 
 }  // namespace
 
-void SetAlienInvaders57FrameHook(std::function<void(AlienInvaders57State&)> hook) {
-  FrameHook() = std::move(hook);
-}
-
 void AlienInvaders57() {
-  platform::ClearScreen();
+  ClearScreen();
   COLOUR("0", "background", 55, 40, 30);
   TextLines[2] = "                        ALIEN INVADERS  57-line Program";
   TextLines[3] = "                        -------------------------------";
@@ -100,10 +91,10 @@ void AlienInvaders57() {
   AlienInvaders57State game;
   while (game.game_over == "N") {
     MOVE();
-    if (FrameHook()) FrameHook()(game);
-    platform::Locate(1, 1);
-    platform::Print("Score: ");
-    platform::Print(game.score, true);
+    kit::CallFrameHook(game);
+    Locate(1, 1);
+    Print("Score: ");
+    Print(game.score, true);
 
     if (LastKeyCode == 32) {
       SHOOT(game.next_missile, 3, 1, 0, 40, 7, "D", "D");

@@ -1,7 +1,6 @@
 // Dare-Zid, the maze game, and what a test may watch and steer of it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace fs::demo {
@@ -16,10 +15,5 @@ struct DareZidState {
   int next_dot = 20;  // after the maze is filled: one past the last dot
   int frames = 0;     // frames of the current game so far
 };
-
-// Runs at every test of the frame loop: before each frame (before its first step) and
-// once more when the game or level has ended. An empty hook runs nothing.
-using DareZidFrameHook = std::function<void(DareZidState&)>;
-void SetDareZidFrameHook(DareZidFrameHook hook);
 
 }  // namespace fs::demo

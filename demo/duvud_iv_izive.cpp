@@ -2,97 +2,112 @@
 // screen and drop fireballs aimed at the duck. Six levels.
 #include "demo/duvud_iv_izive.h"
 
-#include <utility>
-
 #include "demo/games.h"
-#include "kit/picture_rows.h"
-#include "library/routines.h"
-#include "library/shared_state.h"
-#include "platform/number_text.h"
-#include "platform/screen.h"
-#include "platform/text.h"
-#include "platform/timer.h"
+#include "funsprite.h"
+#include "kit/frame_hook.h"
+
+using namespace fs;
 
 namespace fs::demo {
 
 namespace {
 
-namespace lib = fs::library;
 using namespace kit;
 
 constexpr int kLastLevel = 6;
 constexpr double kSecondsPerDay = 86400.0;
 
-DuvudIvIziveFrameHook& FrameHook() {
-  static DuvudIvIziveFrameHook hook;
-  return hook;
-}
-
 void FillPictures() {
-  Rows(2, {1}, "       7        ");
-  Rows(2, {2}, "      747       ");
-  Rows(2, {3}, "    7744477     ");
-  Rows(2, {4}, "   774444477    ");
-  Rows(2, {5}, "  77444444477   ");
-  Rows(2, {6}, " 7777777777777  ");
-  Rows(2, {7, 8}, "8484848484848480");
-  Rows(2, {9}, " 4 4 4 4 4 4 4  ");
+  CharPicture[2][1] = "       7        ";
+  CharPicture[2][2] = "      747       ";
+  CharPicture[2][3] = "    7744477     ";
+  CharPicture[2][4] = "   774444477    ";
+  CharPicture[2][5] = "  77444444477   ";
+  CharPicture[2][6] = " 7777777777777  ";
+  CharPicture[2][7] = "8484848484848480";
+  CharPicture[2][8] = "8484848484848480";
+  CharPicture[2][9] = " 4 4 4 4 4 4 4  ";
 
-  Rows(3, {1, 2, 3, 4, 5}, "       7        ");
-  Rows(3, {6}, "      747       ");
-  Rows(3, {7}, "       4        ");
+  CharPicture[3][1] = "       7        ";
+  CharPicture[3][2] = "       7        ";
+  CharPicture[3][3] = "       7        ";
+  CharPicture[3][4] = "       7        ";
+  CharPicture[3][5] = "       7        ";
+  CharPicture[3][6] = "      747       ";
+  CharPicture[3][7] = "       4        ";
 
-  Rows(4, {3, 7}, "        4       ");
-  Rows(4, {4}, "     4  4  4    ");
-  Rows(4, {5}, "       444      ");
-  Rows(4, {6}, "      44444     ");
-  Rows(4, {8}, "      4   4     ");
+  CharPicture[4][3] = "        4       ";
+  CharPicture[4][7] = "        4       ";
+  CharPicture[4][4] = "     4  4  4    ";
+  CharPicture[4][5] = "       444      ";
+  CharPicture[4][6] = "      44444     ";
+  CharPicture[4][8] = "      4   4     ";
 
-  Rows(5, {6}, "       4        ");
-  Rows(5, {7}, "      747       ");
-  Rows(5, {8, 9, 10, 11, 12}, "       7        ");
+  CharPicture[5][6] = "       4        ";
+  CharPicture[5][7] = "      747       ";
+  CharPicture[5][8] = "       7        ";
+  CharPicture[5][9] = "       7        ";
+  CharPicture[5][10] = "       7        ";
+  CharPicture[5][11] = "       7        ";
+  CharPicture[5][12] = "       7        ";
 
-  Rows(6, {5, 7}, "     7          ");
-  Rows(6, {6}, "7777744         ");
+  CharPicture[6][5] = "     7          ";
+  CharPicture[6][7] = "     7          ";
+  CharPicture[6][6] = "7777744         ";
 
-  Rows(7, {5, 7}, "          7     ");
-  Rows(7, {6}, "         4477777");
+  CharPicture[7][5] = "          7     ";
+  CharPicture[7][7] = "          7     ";
+  CharPicture[7][6] = "         4477777";
 
-  Rows(8, {1, 2}, "       4        ");
-  Rows(8, {3}, "     77777      ");
-  Rows(8, {4}, "    77 7 77     ");
-  Rows(8, {5}, "   77 7 7 77    ");
-  Rows(8, {6}, "7777 7 7 7 77777");
-  Rows(8, {7}, "   77 7 7 777   ");
-  Rows(8, {8}, "    77 7 7 7    ");
-  Rows(8, {9}, "     777777     ");
-  Rows(8, {10}, "      6666      ");
-  Rows(8, {11}, "     6    6     ");
-  Rows(8, {12}, "    6      6    ");
+  CharPicture[8][1] = "       4        ";
+  CharPicture[8][2] = "       4        ";
+  CharPicture[8][3] = "     77777      ";
+  CharPicture[8][4] = "    77 7 77     ";
+  CharPicture[8][5] = "   77 7 7 77    ";
+  CharPicture[8][6] = "7777 7 7 7 77777";
+  CharPicture[8][7] = "   77 7 7 777   ";
+  CharPicture[8][8] = "    77 7 7 7    ";
+  CharPicture[8][9] = "     777777     ";
+  CharPicture[8][10] = "      6666      ";
+  CharPicture[8][11] = "     6    6     ";
+  CharPicture[8][12] = "    6      6    ";
 
-  Rows(9, {1}, "    6      6    ");
-  Rows(9, {2}, "     6    6     ");
-  Rows(9, {3}, "      6666      ");
-  Rows(9, {4}, "     777777     ");
-  Rows(9, {5, 9}, "    77 7 77     ");
-  Rows(9, {6, 8}, "   77 7 7 77    ");
-  Rows(9, {7}, "7777 7 7 7 77777");
-  Rows(9, {10}, "     77777      ");
-  Rows(9, {11, 12}, "       4        ");
+  CharPicture[9][1] = "    6      6    ";
+  CharPicture[9][2] = "     6    6     ";
+  CharPicture[9][3] = "      6666      ";
+  CharPicture[9][4] = "     777777     ";
+  CharPicture[9][5] = "    77 7 77     ";
+  CharPicture[9][9] = "    77 7 77     ";
+  CharPicture[9][6] = "   77 7 7 77    ";
+  CharPicture[9][8] = "   77 7 7 77    ";
+  CharPicture[9][7] = "7777 7 7 7 77777";
+  CharPicture[9][10] = "     77777      ";
+  CharPicture[9][11] = "       4        ";
+  CharPicture[9][12] = "       4        ";
 
-  Rows(10, {1, 2, 11}, "     7          ");
-  Rows(10, {3}, "   7777   6     ");
-  Rows(10, {4, 8}, "  77 7 7 6      ");
-  Rows(10, {5, 7}, "  7 7 776       ");
-  Rows(10, {6}, "4477 7 7        ");
-  Rows(10, {9}, "   77 77  6     ");
-  Rows(10, {10}, "     77         ");
+  CharPicture[10][1] = "     7          ";
+  CharPicture[10][2] = "     7          ";
+  CharPicture[10][11] = "     7          ";
+  CharPicture[10][3] = "   7777   6     ";
+  CharPicture[10][4] = "  77 7 7 6      ";
+  CharPicture[10][8] = "  77 7 7 6      ";
+  CharPicture[10][5] = "  7 7 776       ";
+  CharPicture[10][7] = "  7 7 776       ";
+  CharPicture[10][6] = "4477 7 7        ";
+  CharPicture[10][9] = "   77 77  6     ";
+  CharPicture[10][10] = "     77         ";
 
-  Rows(11, {1, 2, 10, 11}, "           7    ");
-  Rows(11, {3, 9}, "     6   7777   ");
-  Rows(11, {4, 8}, "      6 7 7 77  ");
-  Rows(11, {5, 7}, "       6777  7  ");
-  Rows(11, {6}, "       7  777744");
+  CharPicture[11][1] = "           7    ";
+  CharPicture[11][2] = "           7    ";
+  CharPicture[11][10] = "           7    ";
+  CharPicture[11][11] = "           7    ";
+  CharPicture[11][3] = "     6   7777   ";
+  CharPicture[11][9] = "     6   7777   ";
+  CharPicture[11][4] = "      6 7 7 77  ";
+  CharPicture[11][8] = "      6 7 7 77  ";
+  CharPicture[11][5] = "       6777  7  ";
+  CharPicture[11][7] = "       6777  7  ";
+  CharPicture[11][6] = "       7  777744";
 }
 
 // The wait after a fireball check that fired: a random whole number of seconds from
@@ -100,174 +115,172 @@ void FillPictures() {
 // one every second.
 int NextFireballWait(int level) {
   int wait = 0;
-  lib::RANDOM(1, 7 - level, wait);
+  RANDOM(1, 7 - level, wait);
   return wait;
 }
 
-void SetUpLevel(DuvudIvIziveState& s) {
-  s.level = s.level + 1;
-  lib::DELETE(1, 90);
-  platform::ClearScreen();
-  lib::CREATE(1, 8, 160, 100, 0, 5, 0, "S", "S", "");
-  lib::CONTROL(1, "Y", "Y", 6, "UP", 72, 8, 0, 3, "DOWN", 80, 9, 180, 5, "LEFT", 75, 10, 270, 6,
-               "RIGHT", 77, 11, 90, 7);
+void SetUpLevel(DuvudIvIziveState& game) {
+  game.level = game.level + 1;
+  DELETE(1, 90);
+  ClearScreen();
+  CREATE(1, 8, 160, 100, 0, 5, 0, "S", "S", "");
+  CONTROL(1, "Y", "Y", 6, "UP", 72, 8, 0, 3, "DOWN", 80, 9, 180, 5, "LEFT", 75, 10, 270, 6, "RIGHT",
+          77, 11, 90, 7);
   for (int i = 0; i <= 9; ++i) {
     int row = 0, col = 0, speed = 0, direction = 0;
-    lib::RANDOM(1, 180, row);
-    lib::RANDOM(1, 300, col);
-    lib::RANDOM(s.level + 24, s.level + 34, speed);
-    lib::RANDOM(0, 360, direction);
-    lib::CREATE(10 + i, 2, col, row, speed, 5, direction, "W", "W", "");
+    RANDOM(1, 180, row);
+    RANDOM(1, 300, col);
+    RANDOM(game.level + 24, game.level + 34, speed);
+    RANDOM(0, 360, direction);
+    CREATE(10 + i, 2, col, row, speed, 5, direction, "W", "W", "");
   }
-  s.next_missile = 40;
-  s.fireball_clock = platform::Timer();
-  s.fireball_wait = 8 - s.level;
-  s.level_over = "N";
-  s.frames = 0;
+  game.next_missile = 40;
+  game.fireball_clock = Timer();
+  game.fireball_wait = 8 - game.level;
+  game.level_over = "N";
+  game.frames = 0;
 }
 
-void ShowStatus(const DuvudIvIziveState& s) {
-  platform::Locate(1, 1);
-  platform::Print("Level");
-  platform::Print(s.level);
-  platform::Print("SCORE");
-  platform::Print(s.score, true);
+void ShowStatus(const DuvudIvIziveState& game) {
+  Locate(1, 1);
+  Print("Level");
+  Print(game.level);
+  Print("SCORE");
+  Print(game.score, true);
 }
 
-void DropFireball(DuvudIvIziveState& s) {
-  double elapsed = platform::Timer() - s.fireball_clock;
+void DropFireball(DuvudIvIziveState& game) {
+  double elapsed = Timer() - game.fireball_clock;
   // The clock starts again from 0 at midnight.
   if (elapsed < 0) elapsed += kSecondsPerDay;
-  if (elapsed < s.fireball_wait) return;
-  s.fireball_clock = platform::Timer();
-  s.fireball_wait = NextFireballWait(s.level);
+  if (elapsed < game.fireball_wait) return;
+  game.fireball_clock = Timer();
+  game.fireball_wait = NextFireballWait(game.level);
   int in_flight = 0;
-  lib::ACTIVE(4, 0, in_flight);
+  ACTIVE(4, 0, in_flight);
   if (in_flight != 0) return;
   int alien = 0;
   int alive = 0;
   do {
-    lib::RANDOM(10, 19, alien);
-    lib::ACTIVE(alien, 0, alive);
+    RANDOM(10, 19, alien);
+    ACTIVE(alien, 0, alive);
   } while (alive == 0);
-  const int speed = static_cast<int>(platform::RoundHalfEven(s.level / 2.0 + 36));
-  lib::SHOOT(4, 4, alien, 1, speed, 14, "D", "D");
+  const int speed = static_cast<int>(RoundHalfEven(game.level / 2.0 + 36));
+  SHOOT(4, 4, alien, 1, speed, 14, "D", "D");
 }
 
-void FireMissile(DuvudIvIziveState& s) {
-  if (lib::LastKeyCode != 32) return;
-  lib::SHOOT(s.next_missile, 3, 1, 0, 40, 9, "D", "D");
-  s.next_missile = s.next_missile + 1;
-  if (s.next_missile == 45) s.next_missile = 40;
+void FireMissile(DuvudIvIziveState& game) {
+  if (LastKeyCode != 32) return;
+  SHOOT(game.next_missile, 3, 1, 0, 40, 9, "D", "D");
+  game.next_missile = game.next_missile + 1;
+  if (game.next_missile == 45) game.next_missile = 40;
 }
 
-void MissileHits(DuvudIvIziveState& s) {
+void MissileHits(DuvudIvIziveState& game) {
   for (int m = 40; m <= 44; ++m) {
     int active = 0;
-    lib::ACTIVE(m, 0, active);
+    ACTIVE(m, 0, active);
     if (active != 1) continue;
     int hit = 0;
-    lib::CHECKHIT(m, 10, 39, 12, hit);
+    CHECKHIT(m, 10, 39, 12, hit);
     if (hit > 0) {
-      lib::DELETE(m, 0);
-      lib::DELETE(hit, 0);
-      s.score = s.score + 10;
+      DELETE(m, 0);
+      DELETE(hit, 0);
+      game.score = game.score + 10;
     }
   }
 }
 
-void LossScreen(DuvudIvIziveState& s, const char* line10, const char* line12) {
-  lib::TextLines[10] = line10;
-  lib::TextLines[12] = line12;
+void LossScreen(DuvudIvIziveState& game, const char* line10, const char* line12) {
+  TextLines[10] = line10;
+  TextLines[12] = line12;
   std::string keys = "YN";
-  lib::TEXTSCREEN(1, "n", keys);
-  s.level_over = "Y";
-  s.play_on = "N";
-  s.score = 0;
-  s.level = 0;
-  if (keys == "Y") s.play_on = "Y";
+  TEXTSCREEN(1, "n", keys);
+  game.level_over = "Y";
+  game.play_on = "N";
+  game.score = 0;
+  game.level = 0;
+  if (keys == "Y") game.play_on = "Y";
 }
 
-void Rammed(DuvudIvIziveState& s) {
+void Rammed(DuvudIvIziveState& game) {
   int hit = 0;
-  lib::CHECKHIT(1, 10, 39, 6, hit);
-  if (hit > 0) LossScreen(s, "    You got squished!", "    Play again? (Y/N)");
+  CHECKHIT(1, 10, 39, 6, hit);
+  if (hit > 0) LossScreen(game, "    You got squished!", "    Play again? (Y/N)");
 }
 
-void Frizzed(DuvudIvIziveState& s) {
+void Frizzed(DuvudIvIziveState& game) {
   int hit = 0;
-  lib::CHECKHIT(1, 4, 0, 12, hit);
-  if (hit > 0) LossScreen(s, "   You just got frizzed!", "   Play again? (Y/N) ");
+  CHECKHIT(1, 4, 0, 12, hit);
+  if (hit > 0) LossScreen(game, "   You just got frizzed!", "   Play again? (Y/N) ");
 }
 
-void LevelCleared(DuvudIvIziveState& s) {
+void LevelCleared(DuvudIvIziveState& game) {
   int count = 0;
-  lib::ACTIVE(10, 39, count);
+  ACTIVE(10, 39, count);
   if (count != 0) return;
-  lib::TextLines[10] = "     Well done, you got them all!";
+  TextLines[10] = "     Well done, you got them all!";
   std::string keys;
-  if (s.level < kLastLevel) {
-    lib::TextLines[12] = "     Want to go to next level? (Y/N)";
+  if (game.level < kLastLevel) {
+    TextLines[12] = "     Want to go to next level? (Y/N)";
     keys = "YN";
   } else {
-    lib::TextLines[11] = "   Congratulations ; you got to the end";
-    lib::TextLines[12] = "                     of the game";
-    lib::TextLines[14] = "   Press M for Menu";
+    TextLines[11] = "   Congratulations ; you got to the end";
+    TextLines[12] = "                     of the game";
+    TextLines[14] = "   Press M for Menu";
     keys = "M";
   }
-  lib::TEXTSCREEN(2, "Y", keys);
-  s.level_over = "Y";
-  s.play_on = "N";
-  if (keys == "Y") s.play_on = "Y";
+  TEXTSCREEN(2, "Y", keys);
+  game.level_over = "Y";
+  game.play_on = "N";
+  if (keys == "Y") game.play_on = "Y";
 }
 
-void PlayFrame(DuvudIvIziveState& s) {
-  ShowStatus(s);
-  lib::MOVE();
-  DropFireball(s);
-  FireMissile(s);
-  MissileHits(s);
-  Rammed(s);
-  Frizzed(s);
-  LevelCleared(s);
+void PlayFrame(DuvudIvIziveState& game) {
+  ShowStatus(game);
+  MOVE();
+  DropFireball(game);
+  FireMissile(game);
+  MissileHits(game);
+  Rammed(game);
+  Frizzed(game);
+  LevelCleared(game);
 }
 
 }  // namespace
 
-void SetDuvudIvIziveFrameHook(DuvudIvIziveFrameHook hook) { FrameHook() = std::move(hook); }
-
 void DuvudIvIzive() {
-  lib::ScreenMode = 1;
-  lib::LeftLimit = 0;
-  lib::TopLimit = 0;
-  lib::RightLimit = 303;
-  lib::BottomLimit = 187;
-  platform::ClearScreen();
-  lib::COLOUR("0", "background", 53, 58, 58);
-  lib::COLOUR("F", "text", 0, 0, 0);
-  lib::TextLines[2] = "                       DUVUD iv IZIVE   Demo Game";
-  lib::TextLines[3] = "                       --------------------------";
-  lib::TextLines[5] = "                       BY:   the FUNSPRITE team";
-  lib::TextLines[10] = "           Direction keys move duck, space bar fires missile.";
-  lib::TextLines[11] = "           There are 6 levels of increasing difficulty.";
-  lib::TextLines[12] = "           You have unlimited missiles, but watch for the fireballs, ";
-  lib::TextLines[13] = "            and don't let the aliens ram you!!!  ";
-  lib::TEXTSCREEN(2, "Y", "");
+  ScreenMode = 1;
+  LeftLimit = 0;
+  TopLimit = 0;
+  RightLimit = 303;
+  BottomLimit = 187;
+  ClearScreen();
+  COLOUR("0", "background", 53, 58, 58);
+  COLOUR("F", "text", 0, 0, 0);
+  TextLines[2] = "                       DUVUD iv IZIVE   Demo Game";
+  TextLines[3] = "                       --------------------------";
+  TextLines[5] = "                       BY:   the FUNSPRITE team";
+  TextLines[10] = "           Direction keys move duck, space bar fires missile.";
+  TextLines[11] = "           There are 6 levels of increasing difficulty.";
+  TextLines[12] = "           You have unlimited missiles, but watch for the fireballs, ";
+  TextLines[13] = "            and don't let the aliens ram you!!!  ";
+  TEXTSCREEN(2, "Y", "");
   FillPictures();
-  lib::DEFINECHAR();
+  DEFINECHAR();
 
-  DuvudIvIziveState s;
-  s.level = 0;
-  s.score = 0;
-  s.play_on = "Y";
-  while (s.play_on == "Y") {
-    SetUpLevel(s);
+  DuvudIvIziveState game;
+  game.level = 0;
+  game.score = 0;
+  game.play_on = "Y";
+  while (game.play_on == "Y") {
+    SetUpLevel(game);
     // The hook runs at every test of the loop: before each frame and once at the end.
     for (;;) {
-      if (FrameHook()) FrameHook()(s);
-      if (s.level_over != "N") break;
-      ++s.frames;
-      PlayFrame(s);
+      kit::CallFrameHook(game);
+      if (game.level_over != "N") break;
+      ++game.frames;
+      PlayFrame(game);
     }
   }
 }

@@ -1,7 +1,6 @@
 // Duvud iv Izive, the duck-and-aliens game, and what a test may watch and steer of it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace fs::demo {
@@ -17,10 +16,5 @@ struct DuvudIvIziveState {
   int fireball_wait = 0;      // whole seconds
   int frames = 0;             // frames of the current level so far
 };
-
-// Runs at every test of the frame loop: before each frame (before its first step) and
-// once more when the game or level has ended. An empty hook runs nothing.
-using DuvudIvIziveFrameHook = std::function<void(DuvudIvIziveState&)>;
-void SetDuvudIvIziveFrameHook(DuvudIvIziveFrameHook hook);
 
 }  // namespace fs::demo

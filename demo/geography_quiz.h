@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 namespace fs::demo {
@@ -26,9 +25,5 @@ struct GeographyQuizState {
   std::string game_over = "N";
   std::string play_again = "Y";
 };
-
-// Called in every frame right after MOVE, before the game's own steps of the frame.
-// Set once before the game runs; an empty function removes the hook.
-void SetGeographyQuizFrameHook(std::function<void(GeographyQuizState&)> hook);
 
 }  // namespace fs::demo

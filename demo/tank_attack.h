@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 
 namespace fs::demo {
@@ -19,9 +18,5 @@ struct TankAttackState {
   std::string game_over = "N";
   std::string play_again = "Y";
 };
-
-// Called in every frame right after MOVE, before the game's own steps of the frame.
-// Set once before the game runs; an empty function removes the hook.
-void SetTankAttackFrameHook(std::function<void(TankAttackState&)> hook);
 
 }  // namespace fs::demo

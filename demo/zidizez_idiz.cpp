@@ -2,65 +2,76 @@
 // into three rows of numbered blocks.
 #include "demo/zidizez_idiz.h"
 
-#include <utility>
-
 #include "demo/games.h"
-#include "kit/picture_rows.h"
-#include "library/routines.h"
-#include "library/shared_state.h"
-#include "platform/number_text.h"
-#include "platform/screen.h"
-#include "platform/text.h"
+#include "funsprite.h"
+#include "kit/frame_hook.h"
+
+using namespace fs;
 
 namespace fs::demo {
 
 namespace {
 
-namespace lib = fs::library;
 using namespace kit;
 
-ZidizezIdizFrameHook& FrameHook() {
-  static ZidizezIdizFrameHook hook;
-  return hook;
-}
-
 void FillPictures() {
-  Rows(1, {6, 8}, "      666      ");
-  Rows(1, {7}, "     66666     ");
+  CharPicture[1][6] = "      666      ";
+  CharPicture[1][8] = "      666      ";
+  CharPicture[1][7] = "     66666     ";
 
-  Rows(2, {10, 11}, "3333333333333333");
+  CharPicture[2][10] = "3333333333333333";
+  CharPicture[2][11] = "3333333333333333";
 
-  Rows(3, {1, 2, 11}, "8555555555555555");
-  Rows(3, {3}, "85555    5555555");
-  Rows(3, {4}, "8555     5555555");
-  Rows(3, {5}, "855  55  5555555");
-  Rows(3, {6, 7, 8}, "8555555  5555555");
-  Rows(3, {9, 10}, "8555        5555");
-  Rows(3, {12}, "8888888888888888");
+  CharPicture[3][1] = "8555555555555555";
+  CharPicture[3][2] = "8555555555555555";
+  CharPicture[3][11] = "8555555555555555";
+  CharPicture[3][3] = "85555    5555555";
+  CharPicture[3][4] = "8555     5555555";
+  CharPicture[3][5] = "855  55  5555555";
+  CharPicture[3][6] = "8555555  5555555";
+  CharPicture[3][7] = "8555555  5555555";
+  CharPicture[3][8] = "8555555  5555555";
+  CharPicture[3][9] = "8555        5555";
+  CharPicture[3][10] = "8555        5555";
+  CharPicture[3][12] = "8888888888888888";
 
-  Rows(4, {1, 2, 11}, "8222222222222222");
-  Rows(4, {3, 6, 9, 10}, "82222       2222");
-  Rows(4, {4, 5}, "8222222222  2222");
-  Rows(4, {7, 8}, "82222  222222222");
-  Rows(4, {12}, "8888888888888888");
+  CharPicture[4][1] = "8222222222222222";
+  CharPicture[4][2] = "8222222222222222";
+  CharPicture[4][11] = "8222222222222222";
+  CharPicture[4][3] = "82222       2222";
+  CharPicture[4][6] = "82222       2222";
+  CharPicture[4][9] = "82222       2222";
+  CharPicture[4][10] = "82222       2222";
+  CharPicture[4][4] = "8222222222  2222";
+  CharPicture[4][5] = "8222222222  2222";
+  CharPicture[4][7] = "82222  222222222";
+  CharPicture[4][8] = "82222  222222222";
+  CharPicture[4][12] = "8888888888888888";
 
-  Rows(5, {1, 2, 11}, "8111111111111111");
-  Rows(5, {3, 10}, "8111         111");
-  Rows(5, {4, 5, 8, 9}, "81111111111  111");
-  Rows(5, {6, 7}, "81111111     111");
-  Rows(5, {12}, "8888888888888888");
+  CharPicture[5][1] = "8111111111111111";
+  CharPicture[5][2] = "8111111111111111";
+  CharPicture[5][11] = "8111111111111111";
+  CharPicture[5][3] = "8111         111";
+  CharPicture[5][10] = "8111         111";
+  CharPicture[5][4] = "81111111111  111";
+  CharPicture[5][5] = "81111111111  111";
+  CharPicture[5][8] = "81111111111  111";
+  CharPicture[5][9] = "81111111111  111";
+  CharPicture[5][6] = "81111111     111";
+  CharPicture[5][7] = "81111111     111";
+  CharPicture[5][12] = "8888888888888888";
 }
 
-void BlockSound() { lib::MUSIC("S", "L64", "T255", "O5", "CCCCC"); }
-void EdgeSound() { lib::MUSIC("S", "L64", "T255", "O1", "CCCCC"); }
-void BatSound() { lib::MUSIC("S", "L64", "T255", "O4", "CCCCC"); }
+void BlockSound() { MUSIC("S", "L64", "T255", "O5", "CCCCC"); }
+void EdgeSound() { MUSIC("S", "L64", "T255", "O1", "CCCCC"); }
+void BatSound() { MUSIC("S", "L64", "T255", "O4", "CCCCC"); }
 
 // The game runs at a fifth of the player's pace; the factor goes back however the
 // routine is left, even when the program ends inside it.
 class SlowdownGuard {
  public:
   explicit SlowdownGuard(int saved) : saved_(saved) {}
-  ~SlowdownGuard() { lib::SlowdownFactor = static_cast<int16_t>(saved_); }
+  ~SlowdownGuard() { SlowdownFactor = static_cast<int16_t>(saved_); }
   SlowdownGuard(const SlowdownGuard&) = delete;
   SlowdownGuard& operator=(const SlowdownGuard&) = delete;
 
@@ -68,146 +79,143 @@ class SlowdownGuard {
   int saved_;
 };
 
-void EndScreen(ZidizezIdizState& s, const char* line10) {
-  lib::TextLines[10] = line10;
-  lib::TextLines[12] = "   Play again?  Y/N ";
-  s.play_again = "YN";
-  lib::TEXTSCREEN(1, "n", s.play_again);
+void EndScreen(ZidizezIdizState& game, const char* line10) {
+  TextLines[10] = line10;
+  TextLines[12] = "   Play again?  Y/N ";
+  game.play_again = "YN";
+  TEXTSCREEN(1, "n", game.play_again);
 }
 
-void SetUpGame(ZidizezIdizState& s) {
-  lib::DELETE(1, 90);
-  platform::ClearScreen();
-  s.ball_speed = 38;
-  s.ball_step = 5;
-  s.bat_step = 11;
-  s.hit_range = 12;
-  lib::RightLimit = 245;
-  lib::TRACK("col", 2, 0, 300, 2, "E");
-  lib::TRACK("col", 245, 0, 5160, 2, "E");
-  lib::TRACK("ROW", 0, 2, 245, 2, "E");
-  lib::CREATE(2, 2, 150, 183, 0, 9, 0, "S", "S", "");
-  lib::CONTROL(2, "Y", "N", s.bat_step, "UP", 0, 0, 0, 0, "DOWN", 0, 0, 0, 0, "LEFT", 75, 0, 0, 0,
-               "RIGHT", 77, 0, 0, 0);
+void SetUpGame(ZidizezIdizState& game) {
+  DELETE(1, 90);
+  ClearScreen();
+  game.ball_speed = 38;
+  game.ball_step = 5;
+  game.bat_step = 11;
+  game.hit_range = 12;
+  RightLimit = 245;
+  TRACK("col", 2, 0, 300, 2, "E");
+  TRACK("col", 245, 0, 5160, 2, "E");
+  TRACK("ROW", 0, 2, 245, 2, "E");
+  CREATE(2, 2, 150, 183, 0, 9, 0, "S", "S", "");
+  CONTROL(2, "Y", "N", game.bat_step, "UP", 0, 0, 0, 0, "DOWN", 0, 0, 0, 0, "LEFT", 75, 0, 0, 0,
+          "RIGHT", 77, 0, 0, 0);
   int counter = 0;
   for (int col = 4; col <= 228; col += 16) {
-    lib::CREATE(counter + 10, 5, col, 2, 0, 0, 0, "", "", "");
-    lib::CREATE(counter + 25, 4, col, 14, 0, 0, 0, "", "", "");
-    lib::CREATE(counter + 40, 3, col, 26, 0, 0, 0, "", "", "");
+    CREATE(counter + 10, 5, col, 2, 0, 0, 0, "", "", "");
+    CREATE(counter + 25, 4, col, 14, 0, 0, 0, "", "", "");
+    CREATE(counter + 40, 3, col, 26, 0, 0, 0, "", "", "");
     counter = counter + 1;
   }
-  lib::RightLimit = 238;
-  lib::LeftLimit = 0;
-  lib::TopLimit = 0;
-  lib::CREATE(1, 1, 200, 64, s.ball_speed, s.ball_step, 320, "B", "B", "");
-  s.game_over = "N";
-  s.score = 0;
-  s.frames = 0;
-  platform::Locate(5, 35);
-  platform::Print("Score", true);
+  RightLimit = 238;
+  LeftLimit = 0;
+  TopLimit = 0;
+  CREATE(1, 1, 200, 64, game.ball_speed, game.ball_step, 320, "B", "B", "");
+  game.game_over = "N";
+  game.score = 0;
+  game.frames = 0;
+  Locate(5, 35);
+  Print("Score", true);
 }
 
-void HitBlock(ZidizezIdizState& s) {
-  if (s.ball_row >= 38) return;
+void HitBlock(ZidizezIdizState& game) {
+  if (game.ball_row >= 38) return;
   int hit = 0;
-  lib::CHECKHIT(1, 10, 54, s.hit_range, hit);
+  CHECKHIT(1, 10, 54, game.hit_range, hit);
   if (hit <= 0) return;
 
   int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
   std::string edge;
-  lib::INFO(hit, col, row, speed, direction, char_no, edge, step);
-  lib::DELETE(hit, 0);
-  if (char_no == 5) s.score += 3;
-  if (char_no == 4) s.score += 2;
-  if (char_no == 3) s.score += 1;
-  platform::Locate(6, 35);
-  platform::Print(s.score, true);
+  INFO(hit, col, row, speed, direction, char_no, edge, step);
+  DELETE(hit, 0);
+  if (char_no == 5) game.score += 3;
+  if (char_no == 4) game.score += 2;
+  if (char_no == 3) game.score += 1;
+  Locate(6, 35);
+  Print(game.score, true);
 
   int count = 0;
-  lib::ACTIVE(10, 54, count);
+  ACTIVE(10, 54, count);
   if (count == 0) {
-    s.game_over = "Y";
-    EndScreen(s, "   Well done! You hit them all. ");
+    game.game_over = "Y";
+    EndScreen(game, "   Well done! You hit them all. ");
   }
 
-  const int d = s.ball_direction;
+  const int d = game.ball_direction;
   if (d < 90) {
-    s.bounce_direction = 180 - d;
+    game.bounce_direction = 180 - d;
   } else if (d > 270) {
-    s.bounce_direction = 180 - d + 360;
+    game.bounce_direction = 180 - d + 360;
   } else {
     // A ball moving downwards (through a gap, off the top wall) is reflected like the
     // others rather than sent off along the last bounce direction.
-    s.bounce_direction = 180 - d;
-    if (s.bounce_direction < 0) s.bounce_direction += 360;
+    game.bounce_direction = 180 - d;
+    if (game.bounce_direction < 0) game.bounce_direction += 360;
   }
-  lib::CREATE(1, 1, s.ball_col, s.ball_row, s.ball_speed, s.ball_step, s.bounce_direction, "B", "B",
-              "");
+  CREATE(1, 1, game.ball_col, game.ball_row, game.ball_speed, game.ball_step, game.bounce_direction,
+         "B", "B", "");
   BlockSound();
 }
 
-void BallAtBottom(ZidizezIdizState& s) {
+void BallAtBottom(ZidizezIdizState& game) {
   int bat_col = 0, bat_row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
   std::string edge;
-  lib::INFO(2, bat_col, bat_row, speed, direction, char_no, edge, step);
-  s.offset = s.ball_col - bat_col;
-  if (s.offset < 0) s.offset = s.offset - 1;
-  lib::RANDOM(6 * s.offset, 6 * s.offset + 6, s.bounce_direction);
-  if (s.offset < 0) s.bounce_direction += 360;
-  if (s.offset >= -10 && s.offset <= 9) {
-    lib::CREATE(1, 1, s.ball_col, s.ball_row - 2, s.ball_speed, s.ball_step, s.bounce_direction,
-                "B", "B", "");
+  INFO(2, bat_col, bat_row, speed, direction, char_no, edge, step);
+  game.offset = game.ball_col - bat_col;
+  if (game.offset < 0) game.offset = game.offset - 1;
+  RANDOM(6 * game.offset, 6 * game.offset + 6, game.bounce_direction);
+  if (game.offset < 0) game.bounce_direction += 360;
+  if (game.offset >= -10 && game.offset <= 9) {
+    CREATE(1, 1, game.ball_col, game.ball_row - 2, game.ball_speed, game.ball_step,
+           game.bounce_direction, "B", "B", "");
     BatSound();
   } else {
-    s.game_over = "Y";
-    EndScreen(s, "   Sorry, you missed.");
+    game.game_over = "Y";
+    EndScreen(game, "   Sorry, you missed.");
   }
 }
 
-void PlayFrame(ZidizezIdizState& s) {
-  lib::MOVE();
+void PlayFrame(ZidizezIdizState& game) {
+  MOVE();
   int speed = 0, char_no = 0, step = 0;
-  lib::INFO(1, s.ball_col, s.ball_row, speed, s.ball_direction, char_no, s.ball_edge, step);
-  HitBlock(s);
-  if (s.ball_edge == "T" || s.ball_edge == "L" || s.ball_edge == "R") EdgeSound();
-  if (s.ball_edge == "B") BallAtBottom(s);
+  INFO(1, game.ball_col, game.ball_row, speed, game.ball_direction, char_no, game.ball_edge, step);
+  HitBlock(game);
+  if (game.ball_edge == "T" || game.ball_edge == "L" || game.ball_edge == "R") EdgeSound();
+  if (game.ball_edge == "B") BallAtBottom(game);
 }
 
 }  // namespace
 
-void SetZidizezIdizFrameHook(ZidizezIdizFrameHook hook) { FrameHook() = std::move(hook); }
-
 void ZidizezIdiz() {
-  ZidizezIdizState s;
-  s.saved_slowdown = lib::SlowdownFactor;
-  SlowdownGuard restore(s.saved_slowdown);
-  lib::SlowdownFactor =
-      static_cast<int16_t>(platform::RoundHalfEven(static_cast<double>(lib::SlowdownFactor) / 5.0));
+  ZidizezIdizState game;
+  game.saved_slowdown = SlowdownFactor;
+  SlowdownGuard restore(game.saved_slowdown);
+  SlowdownFactor = static_cast<int16_t>(RoundHalfEven(static_cast<double>(SlowdownFactor) / 5.0));
 
-  lib::COLOUR("0", "background", 50, 50, 50);
-  lib::COLOUR("F", "text", 0, 0, 0);
-  lib::TextLines[2] = "                       Bouncing Ball Demo Game";
-  lib::TextLines[3] = "                       ----------------------";
-  lib::TextLines[5] = "                       BY:   the FUNSPRITE team";
-  lib::TextLines[10] = "              Hit the ball back and try to get all the numbers!";
-  lib::TEXTSCREEN(2, "Y", "");
+  COLOUR("0", "background", 50, 50, 50);
+  COLOUR("F", "text", 0, 0, 0);
+  TextLines[2] = "                       Bouncing Ball Demo Game";
+  TextLines[3] = "                       ----------------------";
+  TextLines[5] = "                       BY:   the FUNSPRITE team";
+  TextLines[10] = "              Hit the ball back and try to get all the numbers!";
+  TEXTSCREEN(2, "Y", "");
   FillPictures();
-  lib::ScreenMode = 1;
-  lib::LeftLimit = 0;
-  lib::TopLimit = 0;
-  lib::RightLimit = 303;
-  lib::BottomLimit = 187;
-  lib::DEFINECHAR();
-  s.play_again = "Y";
+  ScreenMode = 1;
+  LeftLimit = 0;
+  TopLimit = 0;
+  RightLimit = 303;
+  BottomLimit = 187;
+  DEFINECHAR();
+  game.play_again = "Y";
 
-  while (s.play_again == "Y" || s.play_again == "y") {
-    SetUpGame(s);
+  while (game.play_again == "Y" || game.play_again == "y") {
+    SetUpGame(game);
     // The hook runs at every test of the loop: before each frame and once at the end.
     for (;;) {
-      if (FrameHook()) FrameHook()(s);
-      if (s.game_over != "N") break;
-      ++s.frames;
-      PlayFrame(s);
+      kit::CallFrameHook(game);
+      if (game.game_over != "N") break;
+      ++game.frames;
+      PlayFrame(game);
     }
   }
 }

@@ -1,7 +1,6 @@
 // Zidizez Idiz, the bouncing-ball game, and what a test may watch and steer of it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace fs::demo {
@@ -22,10 +21,5 @@ struct ZidizezIdizState {
   int offset = 0;
   int frames = 0;  // frames of the current game so far
 };
-
-// Runs at every test of the frame loop: before each frame (before its first step) and
-// once more when the game or level has ended. An empty hook runs nothing.
-using ZidizezIdizFrameHook = std::function<void(ZidizezIdizState&)>;
-void SetZidizezIdizFrameHook(ZidizezIdizFrameHook hook);
 
 }  // namespace fs::demo

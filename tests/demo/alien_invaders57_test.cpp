@@ -6,6 +6,7 @@
 
 #include "demo/alien_invaders.h"
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -39,7 +40,7 @@ std::string TwoRows(int row) { return ScreenRow(row) + ScreenRow(row + 1); }
 class AlienInvaders57Test : public DemoTest {
  protected:
   void TearDown() override {
-    SetAlienInvaders57FrameHook(nullptr);
+    kit::SetFrameHook<AlienInvaders57State>(nullptr);
     DemoTest::TearDown();
   }
 
@@ -47,7 +48,7 @@ class AlienInvaders57Test : public DemoTest {
   // `step`.
   RunEnd Play(const std::function<void(State&, int)>& step) {
     int frame = 0;
-    SetAlienInvaders57FrameHook([&](State& game) {
+    kit::SetFrameHook<AlienInvaders57State>([&](State& game) {
       ++frame;
       if (frame > 20000) throw platform::ProgramExit{kRunaway};
       library::DELETE(4, 0);

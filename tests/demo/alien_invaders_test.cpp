@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -36,7 +37,7 @@ void AlienLands(int sprite) { library::CREATE(sprite, 2, 30, 180, 0, 5, 180, "W"
 class AlienInvadersTest : public DemoTest {
  protected:
   void TearDown() override {
-    SetAlienInvadersFrameHook(nullptr);
+    kit::SetFrameHook<AlienInvadersState>(nullptr);
     DemoTest::TearDown();
   }
 
@@ -46,7 +47,7 @@ class AlienInvadersTest : public DemoTest {
   // set, so that the cannon is hit only where a test puts the bomb on it.
   RunEnd Play(const std::function<void(State&, int)>& step, bool bombs = false) {
     int frame = 0;
-    SetAlienInvadersFrameHook([&, bombs](State& game) {
+    kit::SetFrameHook<AlienInvadersState>([&, bombs](State& game) {
       ++frame;
       if (frame > 20000) throw platform::ProgramExit{kRunaway};
       if (!bombs) library::DELETE(4, 0);

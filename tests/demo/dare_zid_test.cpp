@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
@@ -38,7 +39,7 @@ void StopEaters() {
 class DareZidTest : public DemoTest {
  protected:
   void TearDown() override {
-    SetDareZidFrameHook(nullptr);
+    kit::SetFrameHook<DareZidState>(nullptr);
     DemoTest::TearDown();
   }
 
@@ -46,7 +47,7 @@ class DareZidTest : public DemoTest {
   // runs at every test of the frame loop.
   RunEnd Play(const std::function<void(DareZidState&)>& scene) {
     Type(" ");
-    SetDareZidFrameHook([scene](DareZidState& s) {
+    kit::SetFrameHook<DareZidState>([scene](DareZidState& s) {
       if (s.frames > kMaxFrames) {
         ADD_FAILURE() << "the game did not end";
         throw platform::ProgramExit{3};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/timer.h"
@@ -30,7 +31,7 @@ void ParkAliens() {
 class DuvudIvIziveTest : public DemoTest {
  protected:
   void TearDown() override {
-    SetDuvudIvIziveFrameHook(nullptr);
+    kit::SetFrameHook<DuvudIvIziveState>(nullptr);
     DemoTest::TearDown();
   }
 
@@ -38,7 +39,7 @@ class DuvudIvIziveTest : public DemoTest {
   // runs at every test of the frame loop of every level.
   RunEnd Play(const std::function<void(DuvudIvIziveState&)>& scene) {
     Type(" ");
-    SetDuvudIvIziveFrameHook([scene](DuvudIvIziveState& s) {
+    kit::SetFrameHook<DuvudIvIziveState>([scene](DuvudIvIziveState& s) {
       if (s.frames > kMaxFrames) {
         ADD_FAILURE() << "the level did not end";
         throw platform::ProgramExit{3};

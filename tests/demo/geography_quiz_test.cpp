@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/machine.h"
@@ -44,10 +45,10 @@ class GeographyQuizTest : public testing::DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    SetGeographyQuizFrameHook([this](GeographyQuizState& s) { Frame(s); });
+    kit::SetFrameHook<GeographyQuizState>([this](GeographyQuizState& s) { Frame(s); });
   }
   void TearDown() override {
-    SetGeographyQuizFrameHook({});
+    kit::SetFrameHook<GeographyQuizState>({});
     DemoTest::TearDown();
   }
 

@@ -7,6 +7,7 @@
 
 #include "demo/alien_invaders.h"
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, MovePaceTest,
 class LandingPaceTest : public DemoTest, public ::testing::WithParamInterface<PaceCase> {
  protected:
   void TearDown() override {
-    SetAlienInvadersFrameHook(nullptr);
+    kit::SetFrameHook<AlienInvadersState>(nullptr);
     DemoTest::TearDown();
   }
 };
@@ -57,7 +58,7 @@ TEST_P(LandingPaceTest, FirstLevelOneAlienLandsOnTime) {
   int frames = 0;
   double first = 0;
   double last = 0;
-  SetAlienInvadersFrameHook([&](AlienInvadersState&) {
+  kit::SetFrameHook<AlienInvadersState>([&](AlienInvadersState&) {
     library::DELETE(4, 0);  // no bombs: the cannon survives until the landing
     last = platform::Timer();
     if (++frames == 1) first = last;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/backend.h"
@@ -62,10 +63,10 @@ class TankAttackTest : public testing::DemoTest {
  public:
   void SetUp() override {
     DemoTest::SetUp();
-    SetTankAttackFrameHook([this](TankAttackState& s) { Frame(s); });
+    kit::SetFrameHook<TankAttackState>([this](TankAttackState& s) { Frame(s); });
   }
   void TearDown() override {
-    SetTankAttackFrameHook({});
+    kit::SetFrameHook<TankAttackState>({});
     DemoTest::TearDown();
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "tests/demo/demo_fixture.h"
@@ -23,7 +24,7 @@ constexpr int kMaxFrames = 2000;
 class ZidizezIdizTest : public DemoTest {
  protected:
   void TearDown() override {
-    SetZidizezIdizFrameHook(nullptr);
+    kit::SetFrameHook<ZidizezIdizState>(nullptr);
     DemoTest::TearDown();
   }
 
@@ -31,7 +32,7 @@ class ZidizezIdizTest : public DemoTest {
   // runs at every test of the frame loop.
   RunEnd Play(const std::function<void(ZidizezIdizState&)>& scene) {
     Type(" ");
-    SetZidizezIdizFrameHook([scene](ZidizezIdizState& s) {
+    kit::SetFrameHook<ZidizezIdizState>([scene](ZidizezIdizState& s) {
       if (s.frames > kMaxFrames) {
         ADD_FAILURE() << "the game did not end";
         throw platform::ProgramExit{3};
