@@ -5,6 +5,7 @@
 #include <string>
 
 #include "demo/games.h"
+#include "demo/screens.h"
 #include "funsprite.h"
 #include "kit/frame_hook.h"
 
@@ -116,8 +117,7 @@ void ShowStatus(const AlienInvadersState& game) {
 
 void Fire(AlienInvadersState& game) {
   if (LastKeyCode != 32 || game.missiles_left <= 0) return;
-  static std::string missile_tune = "ABCDEFG>ABCDEFG>ABCDEFG";  // too long to copy each shot
-  MUSIC("S", "L64", "T255", "O1", missile_tune);
+  MUSIC("S", "L64", "T255", "O1", "ABCDEFG>ABCDEFG>ABCDEFG");
   SHOOT(game.next_missile, 3, kCannon, 0, 40, 9, "D", "D");
   ++game.next_missile;
   if (game.next_missile > kLastMissile) game.next_missile = kFirstMissile;
@@ -149,15 +149,13 @@ void MissileHits(AlienInvadersState& game) {
   }
 }
 
-// Ends the level with a loss; "Y" starts a new game from level 1.
-void Lost(AlienInvadersState& game) {
-  std::string answer = "YN";
-  TEXTSCREEN(1, "N", answer);
+// Ends the level with a loss; Y starts a new game from level 1.
+void Lost(AlienInvadersState& game, const char* what_happened, const char* question) {
+  const bool again = PlayAgain(what_happened, 12, question);
   game.level_over = "Y";
-  game.play_on = "N";
+  game.play_on = again ? "Y" : "N";
   game.score = 0;
   game.level = 0;
-  if (answer == "Y") game.play_on = "Y";
 }
 
 void Landing(AlienInvadersState& game) {
@@ -166,9 +164,7 @@ void Landing(AlienInvadersState& game) {
     std::string edge;
     INFO(alien, col, row, speed, direction, char_no, edge, pixelspermove);
     if (row >= 180) {
-      TextLines[10] = "        We landed - you lose! ";
-      TextLines[12] = "        Play again? (Y/N)";
-      Lost(game);
+      Lost(game, "        We landed - you lose! ", "        Play again? (Y/N)");
       // One landing shows one loss screen: the scan stops at the first alien down.
       return;
     }
@@ -212,9 +208,7 @@ void CannonHit(AlienInvadersState& game) {
   int16_t hit = 0;
   CHECKHIT(kCannon, kBomb, 0, 8, hit);
   if (hit == 0) return;
-  TextLines[10] = "     We hit your canon - you lose!";
-  TextLines[12] = "     Play again? (Y/N)";
-  Lost(game);
+  Lost(game, "     We hit your canon - you lose!", "     Play again? (Y/N)");
 }
 
 }  // namespace

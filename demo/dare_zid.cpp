@@ -3,6 +3,7 @@
 #include "demo/dare_zid.h"
 
 #include "demo/games.h"
+#include "demo/screens.h"
 #include "funsprite.h"
 #include "kit/frame_hook.h"
 
@@ -140,10 +141,10 @@ int Touched(int first, int last) {
   return hit;
 }
 
-void EndScreen(DareZidState& game, const char* line10) {
-  TextLines[10] = line10;
-  TextLines[13] = "   Play again?  Y/N   ";
-  game.play_again = "YN";
+// The end of a game: what happened, and the question whether to play again.
+void EndScreen(DareZidState& game, const char* what_happened) {
+  game.play_again = PlayAgain(what_happened, 13, "   Play again?  Y/N   ") ? "Y" : "N";
+  game.game_over = "Y";
 }
 
 void PlayFrame(DareZidState& game) {
@@ -153,8 +154,6 @@ void PlayFrame(DareZidState& game) {
 
   if (Touched(2, 5) > 0) {
     EndScreen(game, "   Sorry, you're lunch!   ");
-    TEXTSCREEN(1, "n", game.play_again);
-    game.game_over = "Y";
   }
   if (int cup = Touched(6, 9); cup > 0) {
     MUSIC("S", "L64", "T255", "O4", "GABCDEF");
@@ -174,10 +173,8 @@ void PlayFrame(DareZidState& game) {
   int left = 0;
   ACTIVE(6, 86, left);
   if (left == 0) {
-    EndScreen(game, "   WELL DONE!  You got them all!   ");
     ClearScreen();
-    TEXTSCREEN(1, "n", game.play_again);
-    game.game_over = "Y";
+    EndScreen(game, "   WELL DONE!  You got them all!   ");
   }
 }
 
@@ -189,13 +186,10 @@ void DareZid() {
   COLOUR("0", "background", 50, 45, 50);
   COLOUR("D", "block colour", 50, 10, 10);
   COLOUR("F", "text", 0, 0, 0);
-  TextLines[2] = "                       DARE-ZID     Demo Game";
-  TextLines[3] = "                       ----------------------";
-  TextLines[5] = "                       BY:   the FUNSPRITE team";
-  TextLines[10] = "                You have to get all the yellow ghosties,    ";
-  TextLines[11] = "                all the dots and the 4 cups of gold without ";
-  TextLines[12] = "                getting eaten by the purple people eaters!";
-  TEXTSCREEN(2, "Y", "");
+  TeamTitleScreen("DARE-ZID     Demo Game", "----------------------",
+                  {"                You have to get all the yellow ghosties,    ",
+                   "                all the dots and the 4 cups of gold without ",
+                   "                getting eaten by the purple people eaters!"});
   FillPictures();
   ScreenMode = 1;
   LeftLimit = 0;

@@ -3,6 +3,7 @@
 #include "demo/duvud_iv_izive.h"
 
 #include "demo/games.h"
+#include "demo/screens.h"
 #include "funsprite.h"
 #include "kit/frame_hook.h"
 
@@ -191,16 +192,13 @@ void MissileHits(DuvudIvIziveState& game) {
   }
 }
 
-void LossScreen(DuvudIvIziveState& game, const char* line10, const char* line12) {
-  TextLines[10] = line10;
-  TextLines[12] = line12;
-  std::string keys = "YN";
-  TEXTSCREEN(1, "n", keys);
+// Ends the level with a loss; Y starts a new game from level 1.
+void LossScreen(DuvudIvIziveState& game, const char* what_happened, const char* question) {
+  const bool again = PlayAgain(what_happened, 12, question);
   game.level_over = "Y";
-  game.play_on = "N";
+  game.play_on = again ? "Y" : "N";
   game.score = 0;
   game.level = 0;
-  if (keys == "Y") game.play_on = "Y";
 }
 
 void Rammed(DuvudIvIziveState& game) {
@@ -258,14 +256,11 @@ void DuvudIvIzive() {
   ClearScreen();
   COLOUR("0", "background", 53, 58, 58);
   COLOUR("F", "text", 0, 0, 0);
-  TextLines[2] = "                       DUVUD iv IZIVE   Demo Game";
-  TextLines[3] = "                       --------------------------";
-  TextLines[5] = "                       BY:   the FUNSPRITE team";
-  TextLines[10] = "           Direction keys move duck, space bar fires missile.";
-  TextLines[11] = "           There are 6 levels of increasing difficulty.";
-  TextLines[12] = "           You have unlimited missiles, but watch for the fireballs, ";
-  TextLines[13] = "            and don't let the aliens ram you!!!  ";
-  TEXTSCREEN(2, "Y", "");
+  TeamTitleScreen("DUVUD iv IZIVE   Demo Game", "--------------------------",
+                  {"           Direction keys move duck, space bar fires missile.",
+                   "           There are 6 levels of increasing difficulty.",
+                   "           You have unlimited missiles, but watch for the fireballs, ",
+                   "            and don't let the aliens ram you!!!  "});
   FillPictures();
   DEFINECHAR();
 

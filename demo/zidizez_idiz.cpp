@@ -3,6 +3,7 @@
 #include "demo/zidizez_idiz.h"
 
 #include "demo/games.h"
+#include "demo/screens.h"
 #include "funsprite.h"
 #include "kit/frame_hook.h"
 
@@ -79,11 +80,9 @@ class SlowdownGuard {
   int saved_;
 };
 
-void EndScreen(ZidizezIdizState& game, const char* line10) {
-  TextLines[10] = line10;
-  TextLines[12] = "   Play again?  Y/N ";
-  game.play_again = "YN";
-  TEXTSCREEN(1, "n", game.play_again);
+// The end of a game: what happened, and the question whether to play again.
+void EndScreen(ZidizezIdizState& game, const char* what_happened) {
+  game.play_again = PlayAgain(what_happened, 12, "   Play again?  Y/N ") ? "Y" : "N";
 }
 
 void SetUpGame(ZidizezIdizState& game) {
@@ -194,11 +193,8 @@ void ZidizezIdiz() {
 
   COLOUR("0", "background", 50, 50, 50);
   COLOUR("F", "text", 0, 0, 0);
-  TextLines[2] = "                       Bouncing Ball Demo Game";
-  TextLines[3] = "                       ----------------------";
-  TextLines[5] = "                       BY:   the FUNSPRITE team";
-  TextLines[10] = "              Hit the ball back and try to get all the numbers!";
-  TEXTSCREEN(2, "Y", "");
+  TeamTitleScreen("Bouncing Ball Demo Game", "----------------------",
+                  {"              Hit the ball back and try to get all the numbers!"});
   FillPictures();
   ScreenMode = 1;
   LeftLimit = 0;
