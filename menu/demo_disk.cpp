@@ -1,7 +1,9 @@
 #include <cctype>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
+#include "menu/drive.h"
 #include "menu/fsmenu.h"
 #include "menu/run_command.h"
 #include "platform/errors.h"
@@ -97,15 +99,21 @@ class DiskCopy {
     return "copy " + name + " " + target + " | attrib +r " + target;
   }
 
-  stdfs::path OnDisk(const std::string& name) const {
-    return DriveFolder(settings_, drive_) / name;
+  const stdfs::path& Folder() const { return DriveFolder(settings_, drive_); }
+
+  // False, after the failure lines, when the drive is the kit folder itself: copying the kit
+  // onto itself could only destroy it.
+  bool TargetIsNotTheKit() {
+    if (!SameFolder(Folder(), settings_.kit)) return true;
+    Finish(false);
+    return false;
   }
 
   // Checks, then copies each file of the manifest; ends the program at the first bad file.
   void Verified() {
     const Manifest& manifest = settings_.manifest;
-    for (size_t i = 0; i < manifest.size(); ++i) {
-      const ManifestRecord& r = manifest[i];
+    BeginCopy();
+    for (const ManifestRecord& r : manifest) {
       RunCommand("attrib  -r " + r.name, settings_);
       const stdfs::path source = settings_.kit / r.name;
       std::string_view status = "OK";
@@ -123,40 +131,51 @@ class DiskCopy {
       }
       Line("      " + r.name + "  " + std::string(status));
       if (status != "OK") {
-        // Only what this copy put on the disk is taken away again.
-        for (size_t j = 0; j < i; ++j) {
-          std::error_code error;
-          stdfs::remove(OnDisk(manifest[j].name), error);
-        }
+        // Only what this copy put on the disk is taken away again: a file of the user's that
+        // was in the way stays.
+        for (const std::string& name : written_) RemoveFromFolder(Folder(), name);
         Line("  Errors encountered - run aborted");
         AskUntil("Press X ", "X");
         throw ProgramExit{1};
       }
-      RunCommand(CopyCommand(r.name), settings_);
+      Copy(r.name);
     }
-    // Every file passed; now make sure the copies are really on the disk, at full length.
-    bool on_disk = true;
-    for (const ManifestRecord& r : manifest) {
-      std::error_code error;
-      const stdfs::path copy = OnDisk(r.name);
-      if (!CanOpen(copy) || static_cast<int64_t>(stdfs::file_size(copy, error)) != r.length ||
-          error) {
-        on_disk = false;
-      }
-    }
-    Finish(on_disk);
+    Finish(Reached());
   }
 
   // Copies at once, trusting the verification of the first copy of this visit.
   void Quick() {
+    BeginCopy();
     for (const ManifestRecord& r : settings_.manifest) {
       Line("      " + r.name + "  OK");
-      RunCommand(CopyCommand(r.name), settings_);
+      Copy(r.name);
     }
-    Finish(CanOpen(OnDisk("readme.txt")));
+    Finish(Reached());
   }
 
  private:
+  void BeginCopy() {
+    written_.clear();
+    all_written_ = true;
+  }
+
+  void Copy(const std::string& name) {
+    if (RunCommand(CopyCommand(name), settings_)) {
+      written_.push_back(name);
+    } else {
+      all_written_ = false;
+    }
+  }
+
+  // Whether every file of the manifest is now on the disk whole, put there by this copy.
+  bool Reached() const {
+    if (!all_written_) return false;
+    for (const ManifestRecord& r : settings_.manifest) {
+      if (!WholeInFolder(Folder(), r.name, r.length)) return false;
+    }
+    return true;
+  }
+
   static void Finish(bool good) {
     if (good) {
       Line("      Copy made successfully");
@@ -169,6 +188,8 @@ class DiskCopy {
 
   const Settings& settings_;
   char drive_;
+  std::vector<std::string> written_;  // the files this copy created or replaced
+  bool all_written_ = true;
 };
 
 }  // namespace
@@ -177,15 +198,19 @@ void RunDemoDiskMaker(const Settings& settings) {
   if (!AgreeToTerms()) return;
   DiskCopy disk(settings, AskDrive());
   std::string another = "Y";
-  int copies = 0;
+  bool verified = false;
   while (Upper(another) == "Y") {
-    ++copies;
     for (int row = 15; row <= 25; ++row) PrintAt(row, 1, std::string(80, ' '));
     Locate(15, 1);
-    if (copies == 1) {
-      disk.Verified();
-    } else {
-      disk.Quick();
+    // Later copies trust the first verified one; a copy refused before it began verified
+    // nothing, so the next one verifies.
+    if (disk.TargetIsNotTheKit()) {
+      if (verified) {
+        disk.Quick();
+      } else {
+        disk.Verified();
+        verified = true;
+      }
     }
     another.assign(1, ' ');
     while (Upper(another) != "Y" && Upper(another) != "N") {

@@ -30,47 +30,31 @@ bool ShortName(std::string_view name) {
   return true;
 }
 
-// "NAME" in the kit folder or "D:\NAME" on a drive.
-std::optional<stdfs::path> FilePath(std::string_view text, const Settings& settings) {
+// A file of a command line: "NAME" in the kit folder or "D:\NAME" on a drive.
+struct CommandFile {
+  stdfs::path folder;
+  std::string name;
+  bool on_drive = false;
+  stdfs::path path() const { return folder / name; }
+};
+
+std::optional<CommandFile> FileOf(std::string_view text, const Settings& settings) {
   if (text.size() > 3 && text[1] == ':' && text[2] == '\\') {
     const char d = text[0];
     if (d != 'A' && d != 'B' && d != 'a' && d != 'b') return std::nullopt;
     if (!ShortName(text.substr(3))) return std::nullopt;
-    return DriveFolder(settings, d) / std::string(text.substr(3));
+    return CommandFile{DriveFolder(settings, d), std::string(text.substr(3)), true};
   }
+  if (text.size() > 1 && text[1] == ':') return std::nullopt;
   if (!ShortName(text)) return std::nullopt;
-  return settings.kit / std::string(text);
+  return CommandFile{settings.kit, std::string(text), false};
 }
 
-bool OnDrive(std::string_view text) { return text.size() > 1 && text[1] == ':'; }
-
-bool Writable(const stdfs::path& file, std::error_code& error) {
-  const stdfs::perms p = stdfs::status(file, error).permissions();
-  return (p & stdfs::perms::owner_write) != stdfs::perms::none;
-}
-
-bool SetReadOnly(const stdfs::path& file, bool read_only) {
+// The kit's own file: the user's folder, so links there are the user's to make.
+bool MakeWritable(const stdfs::path& file) {
   std::error_code error;
   if (!stdfs::is_regular_file(file, error)) return false;
-  if (read_only) {
-    stdfs::permissions(
-        file, stdfs::perms::owner_write | stdfs::perms::group_write | stdfs::perms::others_write,
-        stdfs::perm_options::remove, error);
-  } else {
-    stdfs::permissions(file, stdfs::perms::owner_write, stdfs::perm_options::add, error);
-  }
-  return !error;
-}
-
-bool Copy(const stdfs::path& from, const stdfs::path& to) {
-  std::error_code error;
-  if (!stdfs::is_regular_file(from, error)) return false;
-  // As DOS: no folder is made for the copy, and a read-only file is not overwritten.
-  if (!stdfs::is_directory(to.parent_path(), error)) return false;
-  if (stdfs::exists(to, error) && (!stdfs::is_regular_file(to, error) || !Writable(to, error))) {
-    return false;
-  }
-  stdfs::copy_file(from, to, stdfs::copy_options::overwrite_existing, error);
+  stdfs::permissions(file, stdfs::perms::owner_write, stdfs::perm_options::add, error);
   return !error;
 }
 
@@ -88,30 +72,25 @@ bool RunCommand(std::string_view line, const Settings& settings) {
   constexpr std::string_view kAttribOff = "attrib  -r ";
   constexpr std::string_view kAttribOn = "attrib +r ";
   if (line.starts_with(kAttribOff)) {
-    const std::string_view name = line.substr(kAttribOff.size());
-    if (OnDrive(name)) return false;
-    const std::optional<stdfs::path> file = FilePath(name, settings);
-    return file && SetReadOnly(*file, false);
+    const std::optional<CommandFile> file = FileOf(line.substr(kAttribOff.size()), settings);
+    return file && !file->on_drive && MakeWritable(file->path());
   }
   if (line.starts_with(kAttribOn)) {
-    const std::string_view name = line.substr(kAttribOn.size());
-    if (!OnDrive(name)) return false;
-    const std::optional<stdfs::path> file = FilePath(name, settings);
-    return file && SetReadOnly(*file, true);
+    const std::optional<CommandFile> file = FileOf(line.substr(kAttribOn.size()), settings);
+    return file && file->on_drive && MarkReadOnly(file->folder, file->name);
   }
   std::string_view rest = line;
   if (Word(rest) != "copy") return false;
   const std::string_view source = Word(rest);
   const std::string_view target = Word(rest);
   if (Word(rest) != "|" || !rest.starts_with(kAttribOn)) return false;
-  const std::string_view marked = rest.substr(kAttribOn.size());
-  if (OnDrive(source) || !OnDrive(target) || marked != target) return false;
-  const std::optional<stdfs::path> from = FilePath(source, settings);
-  const std::optional<stdfs::path> to = FilePath(target, settings);
-  if (!from || !to) return false;
-  // The copy's messages go into the pipe, so nothing of it reaches the screen.
-  const bool copied = Copy(*from, *to);
-  return SetReadOnly(*to, true) && copied;
+  if (rest.substr(kAttribOn.size()) != target) return false;
+  const std::optional<CommandFile> from = FileOf(source, settings);
+  const std::optional<CommandFile> to = FileOf(target, settings);
+  if (!from || !to || from->on_drive || !to->on_drive) return false;
+  // The copy's messages go into the pipe, so nothing of it reaches the screen. The attribute
+  // command marks what the copy hands it: a failed copy leaves a file in the way as it was.
+  return CopyToFolder(from->path(), to->folder, to->name, true);
 }
 
 }  // namespace fs::menu

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "menu/drive.h"
 #include "menu/settings.h"
 
 namespace fs::menu {
@@ -13,8 +14,10 @@ namespace fs::menu {
 //   attrib  -r NAME                          make a kit file writable again
 //   attrib +r D:\NAME                        make a file on a drive read-only
 // NAME is an 8.3 file name (in the kit folder without a drive); D is A or B (either case).
-// Read-only means without write permission. Prints nothing; true when the line was of one
-// of these forms and every step of it succeeded (the menu never looks at the outcome).
+// Read-only means without write permission. On a drive no link is followed, a copy is in
+// place only once it is whole (CopyToFolder), and a copy that fails leaves the file in its
+// way unmarked. Prints nothing; true when the line was of one of these forms and every step
+// of it succeeded.
 bool RunCommand(std::string_view line, const Settings& settings);
 
 }  // namespace fs::menu

@@ -269,7 +269,8 @@ TEST_F(DemoDiskTest, QuickCopyOpensNoSourceFileBeforeCopying) {
     stdfs::remove(Kit("fsdemo.exe"));
   });
   std::vector<std::string> shown;
-  run.script.Then([&] { shown = Rows(15, 21); });
+  run.script.Then([&] { shown = Rows(15, 22); });
+  run.script.Answer("C");
   run.script.Answer("N");
   run.script.Answer("M");  // a new visit verifies again
   run.script.Answer("YES");
@@ -278,10 +279,13 @@ TEST_F(DemoDiskTest, QuickCopyOpensNoSourceFileBeforeCopying) {
   run.script.Then([&] { verified = Row(15); });
   run.script.Answer("X");
   EXPECT_EQ(run.Run(), 1);
-  EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"), Ok("fsdemo.txt"),
-                                             Ok("fsmenu.exe"), Ok("readme.txt"),
-                                             "      Copy made successfully",
-                                             "      Make another copy? (Y/N) : ? _"}));
+  // Each file is called OK unread, but the disk is not called a good one: fsdemo.exe never
+  // reached it and fscode.txt is not the length of the kit's.
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       Ok("fscode.txt"), Ok("fsdemo.exe"), Ok("fsdemo.txt"), Ok("fsmenu.exe"),
+                       Ok("readme.txt"),
+                       "    Copy Failed - insufficient disk space or other error on floppy !",
+                       "    DO NOT USE THIS DISK AS A DEMO DISK!", "Press C to continue: ? _"}));
   EXPECT_EQ(ReadFile(OnA("fscode.txt")), "changed and longer than before");
   EXPECT_EQ(verified, Bad("fscode.txt", kLength));
 }
