@@ -1,6 +1,8 @@
 // The demo-disk maker on a small kit made by the test: verification, copies, failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ namespace stdfs = std::filesystem;
 const std::string kMissing = "File missing - restore from original files received";
 const std::string kLength = "File length incorrect - restore from original files received";
 const std::string kModified = "File modified - restore from original files received";
+
+// The lines of a copy that is not to be used, up to the question that waits for C.
+const std::vector<std::string> kFailed = {
+    "    Copy Failed - insufficient disk space or other error on floppy !",
+    "    DO NOT USE THIS DISK AS A DEMO DISK!", "Press C to continue: ? _"};
 
 std::string Ok(std::string_view name) { return "      " + std::string(name) + "  OK"; }
 std::string Bad(std::string_view name, const std::string& why) {
@@ -39,6 +46,17 @@ class DemoDiskTest : public ::testing::Test {
                          name == kSelfFile ? 0 : ReduceCheck(SumOf(contents[i]))});
     }
     stdfs::create_directories(drive);
+  }
+
+  // Replaces a kit file and its manifest record.
+  void PutInKit(std::string_view name, const std::string& contents) {
+    WriteFile(Kit(name), contents);
+    for (ManifestRecord& r : Files()) {
+      if (r.name == name) {
+        r.length = static_cast<int64_t>(contents.size());
+        r.check = name == kSelfFile ? 0 : ReduceCheck(SumOf(contents));
+      }
+    }
   }
 
   static int64_t SumOf(const std::string& s) {
@@ -327,6 +345,197 @@ TEST_F(DemoDiskTest, ContentCheckOfOddLengthAndNegativeSums) {
   EXPECT_EQ(run.Run(), -1);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fsdemo.txt"), Ok("fsmenu.exe"), Ok("readme.txt"),
                                              "      Copy made successfully"}));
+}
+
+// What a folder holds: each name with its bytes and its file (inode), links with their target.
+std::map<std::string, std::string> Snapshot(const stdfs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : stdfs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_symlink()) {
+      files[name] = "link to " + stdfs::read_symlink(e.path()).string();
+    } else {
+      struct stat s {};
+      ::stat(e.path().c_str(), &s);
+      files[name] = "file " + std::to_string(s.st_ino) + (ReadOnly(e.path()) ? " r " : " w ") +
+                    ReadFile(e.path());
+    }
+  }
+  return files;
+}
+
+TEST_F(DemoDiskTest, KitFolderAsTheDriveIsRefusedBeforeAnythingIsCopied) {
+  stdfs::remove(Kit("fsdemo.txt"));  // an abort would take the first two files off the "disk"
+  const stdfs::path kit = run.session.settings.kit;
+  stdfs::create_directory_symlink(kit, run.dir / "stick");
+  const std::map<std::string, std::string> before = Snapshot(kit);
+  const struct {
+    const char* name;
+    stdfs::path drive;
+  } cases[] = {
+      {"the kit folder", kit},
+      {"the kit folder by another path", kit / ".." / "kit" / "."},
+      {"a link to the kit folder", run.dir / "stick"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuRun again;
+    again.session.settings = run.session.settings;
+    again.session.settings.drives[1] = c.drive;
+    again.script.Answer("M");
+    again.script.Answer("YES");
+    again.script.Answer("b:");
+    std::vector<std::string> shown;
+    again.script.Then([&] { shown = Rows(15, 18); });
+    again.script.Answer("c");
+    again.script.Answer("y");
+    again.script.Answer("");
+    std::vector<std::string> second;
+    again.script.Then([&] { second = Rows(15, 18); });
+    again.script.Answer("c");
+    again.script.Answer("n");
+    again.script.Answer("X");
+    EXPECT_EQ(again.Run(), -1) << "back at the menu, not ended";
+    EXPECT_EQ(shown, (std::vector<std::string>{kFailed[0], kFailed[1], kFailed[2], ""}));
+    EXPECT_EQ(second, shown) << "and again for the next disk";
+    EXPECT_EQ(Snapshot(kit), before);
+  }
+}
+
+TEST_F(DemoDiskTest, LinkOnTheDriveIsNotFollowed) {
+  const stdfs::path outside = run.dir / "outside.txt";
+  const struct {
+    const char* name;
+    std::string link;
+    stdfs::path to;
+    bool exists;
+  } cases[] = {
+      {"a link to a file of the user's", "readme.txt", outside, true},
+      {"a link to nowhere yet", "readme.txt", outside, false},
+      {"a link to the kit's own file", "fscode.txt", Kit("fscode.txt"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuRun again;
+    again.session.settings = run.session.settings;
+    const stdfs::path stick = again.dir / "A";
+    again.session.settings.drives[0] = stick;
+    stdfs::create_directories(stick);
+    stdfs::remove(outside);
+    if (c.exists && c.to == outside) WriteFile(outside, "the user's own file");
+    const std::string target_before = c.exists ? ReadFile(c.to) : "";
+    stdfs::create_symlink(c.to, stick / c.link);
+    again.script.Answer("M");
+    again.script.Answer("YES");
+    again.script.Answer("A:");
+    std::vector<std::string> shown;
+    again.script.Then([&] { shown = Rows(15, 22); });
+    again.script.Answer("c");
+    again.script.Answer("n");
+    again.script.Answer("X");
+    EXPECT_EQ(again.Run(), -1);
+    EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"), Ok("fsdemo.txt"),
+                                               Ok("fsmenu.exe"), Ok("readme.txt"), kFailed[0],
+                                               kFailed[1], kFailed[2]}));
+    EXPECT_EQ(stdfs::exists(c.to), c.exists);
+    if (c.exists) {
+      EXPECT_EQ(ReadFile(c.to), target_before);
+      EXPECT_FALSE(ReadOnly(c.to));
+    }
+    std::map<std::string, std::string> expected;
+    for (const ManifestRecord& r : Files()) {
+      if (r.name == c.link) {
+        expected[r.name] = "link to " + c.to.string();
+      } else {
+        struct stat st {};
+        ::stat((stick / r.name).c_str(), &st);
+        expected[r.name] = "file " + std::to_string(st.st_ino) + " r " + ReadFile(Kit(r.name));
+      }
+    }
+    EXPECT_EQ(Snapshot(stick), expected);
+  }
+}
+
+TEST_F(DemoDiskTest, AbortLeavesTheUsersReadOnlyFileOnAReusedDisk) {
+  WriteFile(OnA("fscode.txt"), "the user's own fscode.txt");
+  stdfs::permissions(OnA("fscode.txt"), stdfs::perms::all, stdfs::perm_options::remove);
+  stdfs::permissions(OnA("fscode.txt"), stdfs::perms::owner_read, stdfs::perm_options::add);
+  stdfs::remove(Kit("fsdemo.txt"));
+  StartCopy();
+  std::vector<std::string> shown;
+  std::map<std::string, std::string> on_disk;
+  run.script.Then([&] {
+    shown = Rows(15, 19);
+    on_disk = Snapshot(drive);
+  });
+  run.script.Answer("x");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"),
+                                             Bad("fsdemo.txt", kMissing),
+                                             "  Errors encountered - run aborted", "Press X ? _"}));
+  // fsdemo.exe, which this copy wrote, is gone again; the file it could not replace stays.
+  ASSERT_EQ(on_disk.size(), 1u);
+  EXPECT_TRUE(on_disk["fscode.txt"].ends_with(" r the user's own fscode.txt"))
+      << on_disk["fscode.txt"];
+}
+
+TEST_F(DemoDiskTest, TooSmallDiskIsCalledFailedWithNothingPartialOnIt) {
+  // fsdemo.exe does not fit on the 1 MiB disk; the files before and after it do.
+  std::string code(300000, ' ');
+  std::string program(2 << 20, '\0');
+  for (size_t i = 0; i < code.size(); ++i) code[i] = static_cast<char>('a' + i % 26);
+  for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<char>(i * 7 % 251);
+  PutInKit("fscode.txt", code);
+  PutInKit("fsdemo.exe", program);
+  SmallDisk disk(drive, 1 << 20);
+  if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+  StartCopy();
+  std::vector<std::vector<std::string>> shown;
+  std::vector<std::map<std::string, std::string>> on_disk;
+  auto look = [&] {
+    shown.push_back(Rows(15, 22));
+    on_disk.push_back(Snapshot(drive));
+  };
+  run.script.Then(look);  // the verified copy
+  run.script.Answer("c");
+  run.script.Answer("y");
+  run.script.Then([&] {
+    EXPECT_EQ(Row(24), "      Please put a new formatted disk in the drive and press enter? _");
+    for (const auto& e : stdfs::directory_iterator(drive)) stdfs::remove(e.path());
+  });
+  run.script.Answer("");
+  run.script.Then(look);  // a quick copy
+  run.script.Answer("C");
+  run.script.Answer("n");
+  run.script.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  const std::vector<std::string> lines = {Ok("fscode.txt"), Ok("fsdemo.exe"), Ok("fsdemo.txt"),
+                                          Ok("fsmenu.exe"), Ok("readme.txt"), kFailed[0],
+                                          kFailed[1],       kFailed[2]};
+  ASSERT_EQ(shown.size(), 2u);
+  for (size_t copy = 0; copy < 2; ++copy) {
+    SCOPED_TRACE(copy == 0 ? "verified copy" : "quick copy");
+    EXPECT_EQ(shown[copy], lines);
+    std::vector<std::string> names;
+    for (const auto& [name, file] : on_disk[copy]) {
+      names.push_back(name);
+      EXPECT_TRUE(file.ends_with(" r " + ReadFile(Kit(name)))) << name << " is whole, read-only";
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"fscode.txt", "fsdemo.txt", "fsmenu.exe", "readme.txt"}));
+  }
+}
+
+TEST_F(DemoDiskTest, CopiesKeepTheKitFilesModificationTimes) {
+  const auto when = stdfs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 3);
+  for (const ManifestRecord& r : Files()) stdfs::last_write_time(Kit(r.name), when);
+  StartCopy();
+  run.script.Answer("N");
+  run.script.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  for (const ManifestRecord& r : Files()) {
+    EXPECT_EQ(stdfs::last_write_time(OnA(r.name)), when) << r.name;
+  }
 }
 
 }  // namespace

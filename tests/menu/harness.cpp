@@ -1,6 +1,12 @@
 #include "harness.h"
 
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -111,6 +117,51 @@ TempDir::~TempDir() {
     stdfs::permissions(entry.path(), stdfs::perms::owner_all, stdfs::perm_options::add, error);
   }
   stdfs::remove_all(path_, error);
+}
+
+SmallDisk::SmallDisk(stdfs::path folder, size_t bytes) : folder_(std::move(folder)) {
+  stdfs::create_directories(folder_);
+  const std::string size = "size=" + std::to_string(bytes);
+  if (::geteuid() == 0 &&
+      ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) == 0) {
+    mounted_ = true;
+    return;
+  }
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+      (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < bytes)) {
+    unavailable_ = "neither a tmpfs can be mounted nor a file-size limit set";
+    return;
+  }
+  old_limit_ = limit.rlim_cur;
+  old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  limited_ = true;
+  Grow(bytes);
+}
+
+SmallDisk::~SmallDisk() {
+  if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  if (limited_) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = old_limit_;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+}
+
+void SmallDisk::Grow(size_t bytes) {
+  if (mounted_) {
+    const std::string size = "size=" + std::to_string(bytes);
+    EXPECT_EQ(
+        ::mount("tmpfs", folder_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, size.c_str()),
+        0);
+  } else if (limited_) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
 }
 
 void WriteFile(const stdfs::path& file, std::string_view bytes) {

@@ -70,6 +70,31 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A folder on a disk that holds only `bytes` (a multiple of 4096): a small tmpfs mounted on
+// it where this process may mount one, otherwise a limit of `bytes` on the length of every
+// file this process writes, with SIGXFSZ ignored so that a write past it fails as on a full
+// disk. On the tmpfs the files share the room, under the limit each has it to itself: a test
+// arranges its files so that the same write fails either way. Undone with the object.
+class SmallDisk {
+ public:
+  SmallDisk(std::filesystem::path folder, size_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  // Empty when the disk is in place; otherwise why not (the test then skips).
+  const std::string& unavailable() const { return unavailable_; }
+  // Gives the disk room for `bytes`, as a user who makes space.
+  void Grow(size_t bytes);
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  bool limited_ = false;
+  unsigned long long old_limit_ = 0;
+  void (*old_handler_)(int) = nullptr;
+  std::string unavailable_;
+};
+
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);
 bool ReadOnly(const std::filesystem::path& file);
