@@ -1,8 +1,11 @@
 #include "menu/settings.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 namespace fs::menu {
@@ -24,23 +27,42 @@ class FilePort : public PrinterPort {
   FilePort& operator=(const FilePort&) = delete;
 
   bool WriteLine(std::string_view line) override {
-    // Appending keeps earlier printouts, as paper does; a device simply takes the bytes.
-    if (file_ == nullptr) file_ = std::fopen(destination_.c_str(), "ab");
-    if (file_ == nullptr) return false;
-    // CR LF, the line break a printer expects.
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                    std::fputs("\r\n", file_) >= 0 && std::fflush(file_) == 0;
-    if (!ok) Close();
-    return ok;
+    if (fd_ < 0) Open();
+    if (fd_ < 0) return false;
+    // CR LF, the line break a printer expects. The line goes in whole or not at all, so a
+    // full disk never leaves half a line for the next printout to run on from.
+    std::string bytes(line);
+    bytes += "\r\n";
+    const off_t start = ::lseek(fd_, 0, SEEK_END);  // -1 on a device or a pipe
+    ssize_t written;
+    do {
+      written = ::write(fd_, bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    if (written == static_cast<ssize_t>(bytes.size())) return true;
+    if (written > 0 && start >= 0) {
+      [[maybe_unused]] const int cut = ::ftruncate(fd_, start);
+    }
+    Close();
+    return false;
   }
 
  private:
+  void Open() {
+    // Appending keeps earlier printouts, as paper does; a device simply takes the bytes. The
+    // open does not wait: a pipe without a reader or a device that is not ready would hold
+    // the program with nothing on the screen, where it is a printer that is not ready.
+    fd_ = ::open(destination_.c_str(),
+                 O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) Close();
+  }
   void Close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
   std::filesystem::path destination_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
 };
 
 // Splits "X=PATH"; false unless X is one character and PATH is not empty.

@@ -30,7 +30,9 @@ class PrinterPort {
 };
 
 // A port that writes to a file or device. It opens the destination at the first write and
-// again after a failed write, so a printer that becomes ready is found on the next line.
+// again after a failed write, so a printer that becomes ready is found on the next line. An
+// open that would have to wait (a pipe without a reader) and a line that does not go in whole
+// (a full disk; the file is cut back to where the line began) are writes the printer refuses.
 std::unique_ptr<PrinterPort> OpenFilePort(const std::filesystem::path& destination);
 
 struct Settings {

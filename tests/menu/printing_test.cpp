@@ -1,5 +1,8 @@
 // The printed order form: its lines, its port, and a printer that is not ready.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -127,6 +130,73 @@ TEST(OrderPrinting, RefusedLaterLineIsSkippedAfterTheMessageAndAKey) {
   EXPECT_EQ(taken[2], "");
   EXPECT_EQ(taken[3], "") << "the date line is not printed again; the next line follows";
   EXPECT_EQ(taken[4], std::string(14, ' ') + "Name        :    Ms Ada K. Lovelace");
+}
+
+// The printout of FullOrder, as the printer receives it.
+std::string ExpectedPrintout() {
+  std::string form = ReadFile(stdfs::path(FS_SOURCE_DIR) / "tests/menu/data/order_form.txt");
+  std::string printed;
+  for (char c : form) printed += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return printed;
+}
+
+TEST(OrderPrinting, LineThatDoesNotFitOnTheDiskIsNotPrintedAtAll) {
+  MenuRun run;
+  const stdfs::path paper = run.dir / "paper";
+  const size_t room = 64 << 10;
+  SmallDisk disk(paper, room);
+  if (!disk.unavailable().empty()) GTEST_SKIP() << disk.unavailable();
+  const std::string form = ExpectedPrintout();
+  const size_t date_line = form.find("     03-07-1994");
+  const size_t after_date = form.find("\r\n", date_line) + 2;
+  ASSERT_EQ(date_line, 6u) << "three empty lines before it";
+  // Earlier printouts fill the disk but for three empty lines and half the date line.
+  const std::string earlier(room - date_line - (after_date - date_line) / 2, '=');
+  run.session.settings.ports[0] = paper / "LPT1.TXT";
+  WriteFile(paper / "LPT1.TXT", earlier);
+  ScriptBackend& s = run.script;
+  FullOrder(s, "1");
+  s.Then([&] {
+    EXPECT_EQ(Row(2), "  Printer not ready. Press any key to re-try");
+    const std::string printed = ReadFile(paper / "LPT1.TXT");
+    ASSERT_TRUE(printed.starts_with(earlier));
+    EXPECT_EQ(printed.substr(earlier.size()), "\r\n\r\n\r\n")
+        << "nothing of the refused line is left";
+    disk.Grow(room * 2);
+  });
+  s.Keys(" ");
+  FullOrder(s, "1");  // the next printout starts on a line of its own
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  const std::string printed = ReadFile(paper / "LPT1.TXT");
+  ASSERT_TRUE(printed.starts_with(earlier));
+  EXPECT_EQ(printed.substr(earlier.size()),
+            form.substr(0, date_line) + form.substr(after_date) + form);
+}
+
+TEST(OrderPrinting, PipeWithoutAReaderIsAPrinterNotReady) {
+  MenuRun run;
+  const stdfs::path pipe = run.dir / "printer";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  run.session.settings.ports[0] = pipe;
+  int reader = -1;
+  ScriptBackend& s = run.script;
+  FullOrder(s, "1");
+  s.Then([&] {
+    EXPECT_EQ(Row(2), "  Printer not ready. Press any key to re-try");
+    reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // the printer is switched on
+    ASSERT_GE(reader, 0);
+  });
+  s.Keys(" ");
+  s.Then([] { EXPECT_EQ(Row(20), "         X = eXit") << "back at the menu once printed"; });
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  std::string printed;
+  char block[4096];
+  for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;)
+    printed.append(block, static_cast<size_t>(n));
+  ::close(reader);
+  EXPECT_EQ(printed, ExpectedPrintout());
 }
 
 }  // namespace
