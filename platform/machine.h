@@ -81,8 +81,8 @@ class Machine : public KeySink, public FrameSource {
   int text_rows() const { return height_ / cell_height_; }
   // Writes text at the cursor, scrolling at the bottom.
   void Print(std::string_view text, bool newline);
-  // Asks for a line of text, echoing what is typed, until Enter.
-  std::string InputLine(std::string_view prompt);
+  // Asks for a line of text, echoing what is typed, until Enter; typing may use `rows` rows.
+  std::string InputLine(std::string_view prompt, int rows = 1);
   // Asks for a whole number until one is given.
   int InputInteger(std::string_view prompt);
 

@@ -75,10 +75,12 @@ void Machine::DrawCursor(bool on) {
   cursor_col_ = col;
 }
 
-std::string Machine::InputLine(std::string_view prompt) {
+std::string Machine::InputLine(std::string_view prompt, int rows) {
   Tick();
   Print(prompt, false);
   Print("? ", false);
+  const int first_row = cursor_row_;
+  const int last_row = std::clamp(first_row + rows - 1, first_row, text_rows());
   std::string line;
   struct InputScope {
     bool& flag;
@@ -96,14 +98,23 @@ std::string Machine::InputLine(std::string_view prompt) {
       if (!line.empty() && cursor_col_ > 1) {
         line.pop_back();
         --cursor_col_;
+      } else if (!line.empty() && cursor_row_ > first_row) {
+        line.pop_back();
+        --cursor_row_;
+        cursor_col_ = text_columns();
       }
       continue;
     }
     if (code < 32) continue;
-    // Choice: the answer stays on the row it started on; typing stops at the last column.
-    if (cursor_col_ >= text_columns()) continue;
+    // Choice: on its last row the answer stops short of the last column, which keeps the
+    // cursor; on an earlier row it runs on to the next row at once, cursor and all.
+    if (cursor_row_ >= last_row && cursor_col_ >= text_columns()) continue;
     line += key;
     PutChar(code);
+    if (cursor_row_ < last_row && cursor_col_ > text_columns()) {
+      cursor_col_ = 1;
+      ++cursor_row_;
+    }
   }
   NewLine();
   bool watched_key_pressed = false;
@@ -149,6 +160,9 @@ void Print(long number, bool newline) {
 }
 void Print(int number, bool newline) { Print(static_cast<long>(number), newline); }
 std::string InputLine(std::string_view prompt) { return Machine::Current().InputLine(prompt); }
+std::string InputLine(std::string_view prompt, int rows) {
+  return Machine::Current().InputLine(prompt, rows);
+}
 int InputInteger(std::string_view prompt) { return Machine::Current().InputInteger(prompt); }
 
 }  // namespace fs::platform

@@ -27,6 +27,10 @@ void Print(int number, bool newline = false);
 // A watched function key pressed meanwhile runs its handler when Enter ends the line,
 // and the line is then not handed back (the result is empty).
 std::string InputLine(std::string_view prompt);
+// As InputLine, but typing runs on from the last column to column 1 of the next row, as
+// BASIC's INPUT does, over `rows` rows in all (the row the typing starts on included, and no
+// further than the last row of the screen); Backspace goes back over a row break.
+std::string InputLine(std::string_view prompt, int rows);
 // As InputLine, for a whole number: text that is not a number gives "Redo from start"
 // and the question again; a fraction is rounded (half to even); a number outside
 // -32768..32767 gives "Overflow" and the question again; an empty line gives 0.

@@ -253,6 +253,70 @@ TEST_F(CoreTest, InputLineEditsAndEndsOnEnter) {
   EXPECT_EQ(CursorRow(), 2);  // Enter moved to the next row
 }
 
+TEST_F(CoreTest, InputLineRunsOnOverTheRowsItIsGiven) {
+  struct Piece {
+    int row, col;
+    const char* text;
+  };
+  const struct {
+    const char* name;
+    int row;  // where the question starts, at column 70
+    int rows;
+    const char* keys;
+    std::string line;
+    std::vector<Piece> screen;
+  } cases[] = {
+      {"one row stops short of the last column",
+       1,
+       1,
+       "abcdefghij\r",
+       "abcdefg",
+       {{1, 70, "Q? abcdefg"}}},
+      {"two rows run on",
+       1,
+       2,
+       "abcdefghijklmnopqrstuvwxy\r",
+       "abcdefghijklmnopqrstuvwxy",
+       {{1, 70, "Q? abcdefgh"}, {2, 1, "ijklmnopqrstuvwxy"}}},
+      {"Backspace goes back over the break",
+       1,
+       2,
+       "abcdefghi\b\bXY\r",
+       "abcdefgXY",
+       {{1, 70, "Q? abcdefgX"}, {2, 1, "Y"}}},
+      {"the last row stops short of its last column",
+       1,
+       2,
+       "abcdefgh0123456789012345678901234567890123456789012345678901234567890123456789012345"
+       "6789\r",
+       "abcdefgh0123456789012345678901234567890123456789012345678901234567890123456789012345678",
+       {{1, 70, "Q? abcdefgh"},
+        {2, 1, "0123456789012345678901234567890123456789012345678901234567890123456789012345678"}}},
+      // Enter on the last row scrolls the screen up one row.
+      {"no row below the screen's last",
+       30,
+       2,
+       "abcdefghij\r",
+       "abcdefg",
+       {{29, 70, "Q? abcdefg"}}},
+  };
+  SetMode(12);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScreen();
+    Locate(c.row, 70);
+    backend.Text(c.keys);
+    EXPECT_EQ(InputLine("Q", c.rows), c.line);
+    const auto typed = Screen();
+    ClearScreen();
+    for (const Piece& p : c.screen) {
+      Locate(p.row, p.col);
+      Print(p.text);
+    }
+    EXPECT_TRUE(Screen() == typed) << "the screen shows the line where it was typed";
+  }
+}
+
 TEST_F(CoreTest, InputIntegerAsksAgainUntilANumber) {
   SetMode(12);
   backend.Text("abc\r70000\r2.5\r");
