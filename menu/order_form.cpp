@@ -1,8 +1,11 @@
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <optional>
 
 #include "menu/fsmenu.h"
 #include "platform/keys.h"
+#include "platform/number_text.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 
@@ -76,6 +79,27 @@ void InformationScreen2() {
                 });
 }
 
+// The number of copies, not 0. A refused answer is asked again in its place, its message on
+// the row below, so the question never wanders down the screen.
+int16_t AskCopies() {
+  for (;;) {
+    PrintAt(18, 20, std::string(static_cast<size_t>(TextColumns() - 19), ' '));
+    Locate(18, 20);
+    const std::optional<double> value =
+        ParseNumber(InputLine("How many copies of FunSprite are you ordering : "));
+    // As INPUT into an integer variable: a fraction is rounded, half to even.
+    const double copies = value ? std::nearbyint(*value) : 0;
+    std::string_view message;
+    if (!value) {
+      message = "Redo from start";
+    } else if (copies < -32768.0 || copies > 32767.0) {
+      message = "Overflow";
+    }
+    PrintAt(19, 1, Padded(std::string(message), static_cast<size_t>(TextColumns())));
+    if (message.empty() && copies != 0) return static_cast<int16_t>(copies);
+  }
+}
+
 void AskQuestions(Session& session) {
   Order& order = session.order;
   order.ontario.assign(1, ' ');
@@ -92,12 +116,7 @@ void AskQuestions(Session& session) {
       order.canadian = Upper(InputLine("Are you a Canadian resident? (Y/N)            : "));
     }
   }
-  order.copies = 0;
-  while (order.copies == 0) {
-    Locate(18, 20);
-    order.copies =
-        static_cast<int16_t>(InputInteger("How many copies of FunSprite are you ordering : "));
-  }
+  order.copies = AskCopies();
   order.amounts.price = static_cast<float>(order.copies) * session.unit_price;
   std::string port = "0";
   while (port < "1" || port > "4") {
@@ -109,6 +128,15 @@ void AskQuestions(Session& session) {
   Print("", true);
   Print("  Press any key to continue... ");
   WaitKey();
+}
+
+// An amount at column 70 of its row. One too wide for its format keeps the "%" form but is
+// cut at the screen's edge rather than running on into the rows below.
+void ShowAmount(int row, float amount) {
+  constexpr int kColumn = 70;
+  PrintAt(row, kColumn,
+          FormatUsing(amount, kAmountFormat)
+              .substr(0, static_cast<size_t>(TextColumns() - kColumn + 1)));
 }
 
 // One customer field: its question, how much of an answer it keeps, where it is shown.
@@ -195,11 +223,11 @@ class FormScreen {
     Amounts& a = order_.amounts;
     a = PriceOrder(order_.copies, order_.ontario == "Y", order_.canadian == "Y",
                    session_.unit_price, session_.unit_shipping);
-    PrintAt(20, 70, FormatUsing(a.price, kAmountFormat));
-    PrintAt(21, 70, FormatUsing(a.shipping, kAmountFormat));
-    PrintAt(22, 70, FormatUsing(a.pst, kAmountFormat));
-    PrintAt(23, 70, FormatUsing(a.gst, kAmountFormat));
-    PrintAt(25, 70, FormatUsing(a.total, kAmountFormat));
+    ShowAmount(20, a.price);
+    ShowAmount(21, a.shipping);
+    ShowAmount(22, a.pst);
+    ShowAmount(23, a.gst);
+    ShowAmount(25, a.total);
     PrintAt(20, 3, " Pay Registration by       : ");
     PrintAt(22, 3, "  - Card Holder's Name     : ");
     PrintAt(23, 3, "  - Card Number            : ");
@@ -211,9 +239,12 @@ class FormScreen {
   // typed on that line is then dropped.
   bool Ask(const Field& field, std::string& answer) {
     if (pressed_ != 0) return false;
-    PrintAt(2, 3, std::string(76, ' '));
+    // The entry line is row 2 and the row below it, where a long answer runs on; both are
+    // cleared to their last column, so nothing of an earlier answer stays behind.
+    PrintAt(2, 3, std::string(static_cast<size_t>(TextColumns() - 2), ' '));
+    PrintAt(3, 1, std::string(static_cast<size_t>(TextColumns()), ' '));
     Locate(2, 3);
-    answer = InputLine(field.question);
+    answer = InputLine(field.question, 2);
     return pressed_ == 0;
   }
 

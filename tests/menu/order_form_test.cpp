@@ -118,6 +118,41 @@ TEST(AmountFormat, RoundsTheStoredValueAndMarksWhatDoesNotFit) {
   for (const Case& c : cases) EXPECT_EQ(FormatUsing(c.value, c.format), c.shown) << c.value;
 }
 
+TEST(AmountFormat, AmountTooWideForItsFormatIsCutAtTheScreensEdge) {
+  const struct {
+    const char* copies;
+    const char* ontario;
+    const char* canadian;
+    std::vector<std::string> shown;  // columns 70 to 80 of rows 20 to 23 and 25
+  } cases[] = {
+      {"30000",
+       "Y",
+       "",
+       {"%1,048,500.", "%135,000.00", "%94,680.00 ", "%82,845.00 ", "%1,361,025."}},
+      {"-32768",
+       "N",
+       "N",
+       {"%-1,145,241", "%-147,456.0", "    0.00   ", "    0.00   ", "%-1,292,697"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.copies);
+    MenuRun run;
+    std::vector<std::string> shown;
+    std::vector<std::string> column_one;
+    ToForm(run.script, c.ontario, c.canadian, c.copies);
+    run.script.Then([&] {
+      for (int row : {20, 21, 22, 23, 25}) shown.push_back(Cells(row, 70, 11));
+      for (int row = 21; row <= 27; ++row) column_one.push_back(Cells(row, 1, 2));
+    });
+    run.script.Key(kF3);
+    run.script.Answer("");
+    run.script.Answer("X");
+    EXPECT_EQ(run.Run(), -1);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(column_one, std::vector<std::string>(7, "  ")) << "nothing ran on to the next rows";
+  }
+}
+
 // --- questions ------------------------------------------------------------------------
 
 TEST(OrderQuestions, AskAgainUntilValid) {
@@ -151,6 +186,44 @@ TEST(OrderQuestions, AskAgainUntilValid) {
   EXPECT_EQ(run.session.order.canadian, "Y");
   EXPECT_EQ(run.session.order.copies, 2);
   EXPECT_EQ(run.session.order.port, "LPT2:");
+}
+
+TEST(OrderQuestions, RefusedCopiesAnswerIsAskedAgainInItsPlace) {
+  const std::string question =
+      std::string(19, ' ') + "How many copies of FunSprite are you ordering : ? _";
+  const struct {
+    const char* answer;
+    const char* message;
+  } cases[] = {
+      {"abc", "Redo from start"},
+      {"40000", "Overflow"},
+      {"2x", "Redo from start"},
+      {"-32769", "Overflow"},
+      {"0", ""},  // asked again without a message
+  };
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  s.Answer("R");
+  s.Keys(" ");
+  s.Answer("y");
+  for (const auto& c : cases) {
+    s.Answer(c.answer);
+    s.Then([&] {
+      SCOPED_TRACE(c.answer);
+      EXPECT_EQ(platform::CursorRow(), 18);
+      EXPECT_EQ(platform::CursorCol(), 70);
+      EXPECT_EQ(Row(18), question) << "nothing of the answer before is left";
+      EXPECT_EQ(Row(19), c.message);
+      EXPECT_EQ(Row(20), "");
+    });
+  }
+  s.Answer("12");
+  s.Then([] {
+    EXPECT_EQ(platform::CursorRow(), 20);
+    EXPECT_EQ(Row(19), "") << "the message goes with a valid answer";
+  });
+  run.Run();
+  EXPECT_EQ(run.session.order.copies, 12);
 }
 
 TEST(OrderQuestions, CanadianQuestionOnlyOutsideOntario) {
@@ -251,6 +324,35 @@ TEST(OrderEntry, FieldsAreShownKeptAndCut) {
   EXPECT_EQ(o.city, "Springfield");
   EXPECT_EQ(o.payment, "MONEY ORDER");
   EXPECT_EQ(o.card_holder, " ");
+}
+
+TEST(OrderEntry, LongAnswerRunsOnToTheNextRowAndIsKeptWhole) {
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  for (size_t i = 0; i < 12; ++i) s.Answer(kCustomer[i]);  // title .. licence type
+  s.Keys("Computer Shopper magazine");                     // 25 characters, all kept
+  s.Then([] {
+    EXPECT_EQ(Row(2),
+              "  How did you hear about FunSprite (Ad/Demo/Network...) ? Computer Shopper magaz");
+    EXPECT_EQ(Row(3), "ine_");
+  });
+  s.Key(13);
+  s.Then([] {
+    EXPECT_EQ(Row(2), "  Which Paper or Network ? _") << "nothing left at columns 79 and 80";
+    EXPECT_EQ(Row(3), "");
+    EXPECT_EQ(Row(16), "  Heard By    :       Computer Shopper magazine");
+  });
+  s.Answer(kCustomer[13]);
+  s.Answer("Cheque");
+  s.Key(kF1);
+  s.Answer("");
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  EXPECT_EQ(run.session.order.heard_by, "Computer Shopper magazine");
+  const std::vector<std::string> lines = PrintedLines(run.dir / "LPT1.TXT");
+  ASSERT_EQ(lines.size(), 58u);
+  EXPECT_EQ(lines[18], std::string(14, ' ') + "Heard By    :    Computer Shopper magazine");
 }
 
 TEST(OrderEntry, PaymentRules) {
