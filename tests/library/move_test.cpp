@@ -38,6 +38,19 @@ const EdgeCase kEdges[] = {
     {"the bottom test alone handles a corner", "B", "B", 300, 185, 135, 4, 1, 300, 185, 45, "B"},
     {"no edge", "B", "B", 100, 100, 90, 4, 1, 104, 100, 90, ""},
     {"a wrap at the bottom ends the edge tests", "S", "W", 300, 186, 135, 4, 1, 303, 2, 135, "B"},
+    // A step that lands exactly on a limit has reached it.
+    {"stop on landing on the left limit", "S", "S", 4, 100, 270, 4, 1, 4, 100, 270, "L"},
+    {"bounce on landing on the left limit", "B", "S", 4, 100, 270, 4, 1, 4, 100, 90, "L"},
+    {"wrap on landing on the left limit", "W", "S", 4, 100, 270, 4, 1, 300, 100, 270, "L"},
+    {"stop on landing on the top limit", "S", "S", 100, 4, 0, 4, 1, 100, 4, 0, "T"},
+    {"bounce on landing on the top limit", "S", "B", 100, 4, 0, 4, 1, 100, 4, 180, "T"},
+    {"wrap on landing on the top limit", "S", "W", 100, 4, 0, 4, 1, 100, 184, 0, "T"},
+    {"stop on landing on the right limit", "S", "S", 299, 100, 90, 4, 1, 299, 100, 90, "R"},
+    {"bounce on landing on the right limit", "B", "S", 299, 100, 90, 4, 1, 299, 100, 270, "R"},
+    {"wrap on landing on the right limit", "W", "S", 299, 100, 90, 4, 1, 5, 100, 90, "R"},
+    {"stop on landing on the bottom limit", "S", "S", 100, 183, 180, 4, 1, 100, 183, 180, "B"},
+    {"bounce on landing on the bottom limit", "S", "B", 100, 183, 180, 4, 1, 100, 183, 0, "B"},
+    {"wrap on landing on the bottom limit", "S", "W", 100, 183, 180, 4, 1, 100, 5, 180, "B"},
 };
 
 class EdgeTest : public LibraryTest, public ::testing::WithParamInterface<EdgeCase> {};
@@ -99,6 +112,25 @@ TEST_F(LibraryTest, DeleteModeRemovesTheSpriteAtTheLimit) {
   MOVE();  // 300 + 4 reaches the right limit 303
   EXPECT_EQ(ActiveCount(1, 0), 0);
   EXPECT_EQ(Screen(), blank);
+}
+
+TEST_F(LibraryTest, DeleteModeRemovesASpriteLandingExactlyOnALimit) {
+  DefineThreeChars();
+  const auto blank = Screen();
+  const struct {
+    const char* edge;
+    int col, row, direction;
+  } cases[] = {{"left", 4, 100, 270},
+               {"top", 100, 4, 0},
+               {"right", 299, 100, 90},
+               {"bottom", 100, 183, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edge);
+    CREATE(1, 1, c.col, c.row, 40, 4, c.direction, "D", "D", "");
+    MOVE();
+    EXPECT_EQ(ActiveCount(1, 0), 0);
+    EXPECT_EQ(Screen(), blank);
+  }
 }
 
 TEST_F(LibraryTest, TheEdgeTestsUseTheSharedLimitsAndTheWrapTheSpritesOwn) {
@@ -291,6 +323,27 @@ TEST_F(LibraryTest, MovebackUndoesTheLastStepOnce) {
   EXPECT_EQ(Screen(), start);
   MOVEBACK(2);  // never stepped: its previous position is not on the playfield
   EXPECT_EQ(InfoOf(2).col, 200);
+}
+
+TEST_F(LibraryTest, MovebackReturnsASpriteToTheRightOrBottomLimit) {
+  DefineThreeChars();
+  const struct {
+    const char* from;
+    int col, row, direction, col_back, row_back;
+  } cases[] = {{"the right limit", 303, 100, 270, 303, 100},
+               {"the bottom limit", 100, 187, 0, 100, 187}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    CREATE(1, 1, c.col, c.row, 40, 4, c.direction, "S", "S", "");
+    const auto start = Screen();
+    MOVE();
+    ASSERT_NE(InfoOf(1).col * 1000 + InfoOf(1).row, c.col * 1000 + c.row) << "it stepped";
+    MOVEBACK(1);
+    EXPECT_EQ(InfoOf(1).col, c.col_back);
+    EXPECT_EQ(InfoOf(1).row, c.row_back);
+    EXPECT_EQ(Screen(), start);
+    DELETE(1, 0);
+  }
 }
 
 TEST_F(LibraryTest, MovebackAfterAWrapLeavesTheSpriteWhereItIs) {
