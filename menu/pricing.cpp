@@ -14,7 +14,9 @@ Amounts PriceOrder(int16_t copies, bool ontario, bool canadian, float unit_price
   const float taxed = a.price + a.shipping;
   a.pst = ontario ? kPstRate * taxed : 0.0f;
   a.gst = canadian ? kGstRate * taxed : 0.0f;
-  // The four stored amounts added exactly (double holds their sum) and stored once.
+  // The total is the exact sum of the four stored amounts (a double holds it), rounded to
+  // single precision once. Adding them one by one in single precision rounds three times and
+  // can move the total by a cent: 1,179.55 instead of 1,179.56 for 26 copies in Ontario.
   a.total = static_cast<float>(static_cast<double>(a.price) + a.pst + a.gst + a.shipping);
   return a;
 }

@@ -19,7 +19,8 @@ struct Amounts {
 };
 
 // Prices an order. Every amount is stored in single precision, the sum price + shipping too,
-// before a tax is taken from it; PST applies to Ontario residents, GST to Canadian ones.
+// before a tax is taken from it; PST applies to Ontario residents, GST to Canadian ones. The
+// total is price + PST + GST + shipping added exactly, then stored in single precision.
 Amounts PriceOrder(int16_t copies, bool ontario, bool canadian, float unit_price = kUnitPrice,
                    float unit_shipping = kUnitShipping);
 
