@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "harness.h"
 
 namespace fs::menu::testing {
@@ -33,6 +35,15 @@ TEST_F(RunCommandTest, CopyPipedIntoAttribLeavesAReadOnlyCopy) {
   WriteFile(settings.kit / "fscode.txt", "newer source");
   EXPECT_FALSE(RunCommand("copy fscode.txt B:\\fscode.txt | attrib +r B:\\fscode.txt", settings));
   EXPECT_EQ(ReadFile(dir / "B" / "fscode.txt"), "source");
+}
+
+TEST_F(RunCommandTest, FailedCopyLeavesTheFileInItsWayAsItWas) {
+  WriteFile(dir / "A" / "readme.txt", "the user's notes");
+  EXPECT_FALSE(RunCommand("copy readme.txt A:\\readme.txt | attrib +r A:\\readme.txt", settings))
+      << "no readme.txt in the kit";
+  EXPECT_EQ(ReadFile(dir / "A" / "readme.txt"), "the user's notes");
+  EXPECT_FALSE(ReadOnly(dir / "A" / "readme.txt")) << "the attribute command had no copy to mark";
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir / "A"), stdfs::directory_iterator()), 1);
 }
 
 TEST_F(RunCommandTest, AttribMakesFilesReadOnlyAndWritableAgain) {
