@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 
 namespace fs::menu {
@@ -48,6 +49,10 @@ class FilePort : public PrinterPort {
 
  private:
   void Open() {
+    // A pipe whose reader has gone would end the program on the next line; with the signal
+    // ignored the write fails instead, and the printer is simply not ready.
+    static const bool ignore_broken_pipe = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)ignore_broken_pipe;
     // Appending keeps earlier printouts, as paper does; a device simply takes the bytes. The
     // open does not wait: a pipe without a reader or a device that is not ready would hold
     // the program with nothing on the screen, where it is a printer that is not ready.

@@ -199,5 +199,24 @@ TEST(OrderPrinting, PipeWithoutAReaderIsAPrinterNotReady) {
   EXPECT_EQ(printed, ExpectedPrintout());
 }
 
+TEST(OrderPrinting, PipeWhoseReaderLeavesIsAPrinterNotReady) {
+  const TempDir dir;
+  const stdfs::path pipe = dir / "printer";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto port = OpenFilePort(pipe);
+  ASSERT_TRUE(port->WriteLine("first"));
+  char block[64];
+  EXPECT_EQ(::read(reader, block, sizeof block), 7);
+  ::close(reader);  // the printer is switched off mid-printout
+  EXPECT_FALSE(port->WriteLine("second")) << "a broken pipe is a failed line, not the end";
+  reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // and on again
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(port->WriteLine("third"));
+  EXPECT_EQ(::read(reader, block, sizeof block), 7);
+  ::close(reader);
+}
+
 }  // namespace
 }  // namespace fs::menu::testing
