@@ -151,6 +151,7 @@ void PlayFrame(DareZidState& game) {
   Locate(10, 30);
   Print(game.score, true);
   MOVE();
+  kit::CallFrameHook(game);
 
   if (Touched(2, 5) > 0) {
     EndScreen(game, "   Sorry, you're lunch!   ");
@@ -201,10 +202,7 @@ void DareZid() {
 
   while (game.play_again == "Y" || game.play_again == "y") {
     SetUpGame(game);
-    // The hook runs at every test of the loop: before each frame and once at the end.
-    for (;;) {
-      kit::CallFrameHook(game);
-      if (game.game_over != "N") break;
+    while (game.game_over == "N") {
       ++game.frames;
       PlayFrame(game);
     }

@@ -13,7 +13,7 @@ struct DareZidState {
   int row_unit = 12;
   int col_unit = 12;
   int next_dot = 20;  // after the maze is filled: one past the last dot
-  int frames = 0;     // frames of the current game so far
+  int frames = 0;     // frames of the current game so far, this one included
 };
 
 }  // namespace fs::demo

@@ -237,6 +237,7 @@ void LevelCleared(DuvudIvIziveState& game) {
 void PlayFrame(DuvudIvIziveState& game) {
   ShowStatus(game);
   MOVE();
+  kit::CallFrameHook(game);
   DropFireball(game);
   FireMissile(game);
   MissileHits(game);
@@ -270,10 +271,7 @@ void DuvudIvIzive() {
   game.play_on = "Y";
   while (game.play_on == "Y") {
     SetUpLevel(game);
-    // The hook runs at every test of the loop: before each frame and once at the end.
-    for (;;) {
-      kit::CallFrameHook(game);
-      if (game.level_over != "N") break;
+    while (game.level_over == "N") {
       ++game.frames;
       PlayFrame(game);
     }

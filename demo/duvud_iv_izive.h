@@ -14,7 +14,7 @@ struct DuvudIvIziveState {
   int next_missile = 40;
   double fireball_clock = 0;  // Timer at the level's start or at the last fireball check
   int fireball_wait = 0;      // whole seconds
-  int frames = 0;             // frames of the current level so far
+  int frames = 0;             // frames of the current level so far, this one included
 };
 
 }  // namespace fs::demo

@@ -176,6 +176,7 @@ void BallAtBottom(ZidizezIdizState& game) {
 
 void PlayFrame(ZidizezIdizState& game) {
   MOVE();
+  kit::CallFrameHook(game);
   int speed = 0, char_no = 0, step = 0;
   INFO(1, game.ball_col, game.ball_row, speed, game.ball_direction, char_no, game.ball_edge, step);
   HitBlock(game);
@@ -206,10 +207,7 @@ void ZidizezIdiz() {
 
   while (game.play_again == "Y" || game.play_again == "y") {
     SetUpGame(game);
-    // The hook runs at every test of the loop: before each frame and once at the end.
-    for (;;) {
-      kit::CallFrameHook(game);
-      if (game.game_over != "N") break;
+    while (game.game_over == "N") {
       ++game.frames;
       PlayFrame(game);
     }

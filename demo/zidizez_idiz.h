@@ -19,7 +19,7 @@ struct ZidizezIdizState {
   std::string ball_edge;
   int bounce_direction = 0;
   int offset = 0;
-  int frames = 0;  // frames of the current game so far
+  int frames = 0;  // frames of the current game so far, this one included
 };
 
 }  // namespace fs::demo

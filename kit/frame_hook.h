@@ -1,12 +1,10 @@
 // How a test looks into a demonstration game while it runs. The game calls
-// CallFrameHook(game) once a frame with its own state; in play no hook is set and the
-// call does nothing. A test sets one with SetFrameHook<State> to watch the state and to
-// steer the game through the library (keys typed, sprites moved) between frames.
-//
-// Where a game calls it: right after MOVE, before the frame's own steps. Dare-Zid,
-// Duvud iv Izive and Zidizez Idiz call it at the test of their frame loop instead (before
-// each frame's first step, and once more when the game or level has ended), because
-// their tests set up each frame before its MOVE and read what its last step left.
+// CallFrameHook(game) once a frame with its own state, right after MOVE and before the
+// frame's own steps; in play no hook is set and the call does nothing. A test sets one
+// with SetFrameHook<State> to watch the state and to steer the game through the library
+// (keys typed, sprites moved). What it sees is what the previous frame's steps left,
+// moved on by this frame's MOVE; keys it types are read by the next MOVE, sprites it
+// moves meet this frame's steps.
 #pragma once
 
 #include <functional>

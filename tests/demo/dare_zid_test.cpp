@@ -25,15 +25,15 @@ constexpr int kMaxFrames = 2000;
 constexpr int kStartCol = 98;  // Dare-Zid's place in the pocket
 constexpr int kStartRow = 98;
 
-// Puts sprite `s` (standing still, with its own picture) where Dare-Zid is.
-void OntoDareZid(int s) {
+// Puts `sprite` (standing still, with its own picture) where Dare-Zid is.
+void OntoDareZid(int sprite) {
   const SpriteInfo dare_zid = InfoOf(1);
-  CREATE(s, InfoOf(s).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
+  CREATE(sprite, InfoOf(sprite).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
 }
 
 // The purple people eaters stop where they are.
 void StopEaters() {
-  for (int s = 2; s <= 5; ++s) MOTION(s, 0, -1, -1);
+  for (int eater = 2; eater <= 5; ++eater) MOTION(eater, 0, -1, -1);
 }
 
 class DareZidTest : public DemoTest {
@@ -44,33 +44,32 @@ class DareZidTest : public DemoTest {
   }
 
   // Plays from the title screen (a key is typed for it) until the game returns; `scene`
-  // runs at every test of the frame loop.
+  // runs right after MOVE in every frame.
   RunEnd Play(const std::function<void(DareZidState&)>& scene) {
     Type(" ");
-    kit::SetFrameHook<DareZidState>([scene](DareZidState& s) {
-      if (s.frames > kMaxFrames) {
+    kit::SetFrameHook<DareZidState>([scene](DareZidState& game) {
+      if (game.frames > kMaxFrames) {
         ADD_FAILURE() << "the game did not end";
         throw platform::ProgramExit{3};
       }
-      scene(s);
+      scene(game);
     });
     return Run(DareZid);
   }
 
-  // In the next frame an eater catches Dare-Zid; MOVE reads the "x", the lunch screen
-  // `answer`.
+  // An eater catches Dare-Zid in this frame's steps; the lunch screen reads `answer`.
   void LunchAndAnswer(const std::string& answer) {
     OntoDareZid(3);
-    Type("x" + answer);
+    Type(answer);
   }
 };
 
 TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
   int next_dot = 0, dots = 0, past = -1, unused = -1, on_walls = -1;
   SpriteInfo first, last;
-  const RunEnd end = Play([&](DareZidState& s) {
-    if (s.game_over == "Y" || s.frames != 0) return;
-    next_dot = s.next_dot;
+  const RunEnd end = Play([&](DareZidState& game) {
+    if (game.frames != 1) return;  // nothing has moved yet, nothing is eaten yet
+    next_dot = game.next_dot;
     dots = ActiveCount(20, 86);
     past = ActiveCount(87, 90);
     unused = ActiveCount(16, 19);
@@ -111,12 +110,11 @@ TEST_F(DareZidTest, AStepIntoAWallIsTakenBackAndOneIntoACorridorMoves12Pixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpriteInfo before, after;
-    const RunEnd end = Play([&](DareZidState& s) {
-      if (s.game_over == "Y") return;
-      if (s.frames == 0) {
+    const RunEnd end = Play([&](DareZidState& game) {
+      if (game.frames == 1) {
         before = InfoOf(1);
-        Press(c.key);
-      } else if (s.frames == 1) {
+        Press(c.key);  // for the next MOVE
+      } else if (game.frames == 2) {
         after = InfoOf(1);
         LunchAndAnswer("n");
       }
@@ -147,16 +145,15 @@ TEST_F(DareZidTest, CupsScore100GhostiesScore200AndDots10OnePerGroupAFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int base = -1, gained = -1, left = -1;
-    const RunEnd end = Play([&](DareZidState& s) {
-      if (s.game_over == "Y") return;
-      if (s.frames == 1) {  // the dot under Dare-Zid's start went in frame 1
-        EXPECT_EQ(s.score, 10);
-        base = s.score;
+    const RunEnd end = Play([&](DareZidState& game) {
+      if (game.frames == 2) {  // the dot under Dare-Zid's start went in frame 1
+        EXPECT_EQ(game.score, 10);
+        base = game.score;
         StopEaters();
         OntoDareZid(c.first);
         if (c.second != 0) OntoDareZid(c.second);
-      } else if (s.frames == 2) {
-        gained = s.score - base;
+      } else if (game.frames == 3) {  // what frame 2 ate
+        gained = game.score - base;
         left = ActiveCount(c.first, 0) + (c.second != 0 ? ActiveCount(c.second, 0) : 0);
         LunchAndAnswer("n");
       }
@@ -170,15 +167,14 @@ TEST_F(DareZidTest, CupsScore100GhostiesScore200AndDots10OnePerGroupAFrame) {
 TEST_F(DareZidTest, AnEaterMakesLunchOfDareZidAndYStartsAFreshGame) {
   int games = 0;
   int score_again = -1, dots_again = -1;
-  const RunEnd end = Play([&](DareZidState& s) {
-    if (s.game_over == "Y") return;
-    if (s.frames == 0) {
+  const RunEnd end = Play([&](DareZidState& game) {
+    if (game.frames == 1) {
       ++games;
       if (games == 2) {
-        score_again = s.score;
+        score_again = game.score;
         dots_again = ActiveCount(20, 86);
       }
-    } else if (s.frames == 1) {
+    } else if (game.frames == 2) {
       // Not in frame 1: eating the dot under the start erases it from over the text.
       LunchAndAnswer(games == 1 ? "y" : "n");
     }
@@ -192,36 +188,33 @@ TEST_F(DareZidTest, AnEaterMakesLunchOfDareZidAndYStartsAFreshGame) {
 }
 
 // Eats everything, one thing a frame; with `eater_at_the_end` an eater reaches Dare-Zid
-// in the frame the last thing is eaten.
+// in the frame the last thing is eaten. The frame that eats the last thing is the game's
+// last: what is seen of it is the score before it and the well-done screen after it.
 class DareZidEatAllTest : public DareZidTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(DareZidEatAllTest, EatingEverythingScores2270AndShowsWellDone) {
   const bool eater_at_the_end = GetParam();
-  int final_score = -1;
-  const RunEnd end = Play([&](DareZidState& s) {
-    if (s.game_over == "Y") {
-      final_score = s.score;
-      return;
-    }
-    if (s.frames == 0) StopEaters();
+  int score_before_last = -1, last = -1;
+  const RunEnd end = Play([&](DareZidState& game) {
+    if (game.frames == 1) StopEaters();
     const int left = ActiveCount(6, 86);
-    for (int item = 6; item <= 86; ++item) {
-      if (ActiveCount(item, 0) == 1) {
-        OntoDareZid(item);
-        break;
-      }
-    }
+    int item = 6;
+    while (item < 86 && ActiveCount(item, 0) == 0) ++item;
+    OntoDareZid(item);
     if (left == 1) {
+      score_before_last = game.score;
+      last = item;
       if (eater_at_the_end) {
         // The lunch screen takes the "y", the well-done screen that follows the "n".
         LunchAndAnswer("yn");
       } else {
-        Type("xn");
+        Type("n");
       }
     }
   });
   EXPECT_TRUE(end.returned);
-  EXPECT_EQ(final_score, 2270);
+  EXPECT_EQ(last, 86);                 // a dot, worth 10
+  EXPECT_EQ(score_before_last, 2260);  // 4 cups, 6 ghosties and 66 dots
   EXPECT_NE(end.screen.find("   WELL DONE!  You got them all!"), std::string::npos) << end.screen;
   EXPECT_NE(end.screen.find("   Play again?  Y/N"), std::string::npos);
 }

@@ -36,26 +36,26 @@ class DuvudIvIziveTest : public DemoTest {
   }
 
   // Plays from the title screen (a key is typed for it) until the game returns; `scene`
-  // runs at every test of the frame loop of every level.
+  // runs right after MOVE in every frame of every level.
   RunEnd Play(const std::function<void(DuvudIvIziveState&)>& scene) {
     Type(" ");
-    kit::SetFrameHook<DuvudIvIziveState>([scene](DuvudIvIziveState& s) {
-      if (s.frames > kMaxFrames) {
+    kit::SetFrameHook<DuvudIvIziveState>([scene](DuvudIvIziveState& game) {
+      if (game.frames > kMaxFrames) {
         ADD_FAILURE() << "the level did not end";
         throw platform::ProgramExit{3};
       }
-      scene(s);
+      scene(game);
     });
     return Run(DuvudIvIzive);
   }
 
-  // In the next frame an alien rams the duck (no missile is about to take it first);
-  // MOVE reads the "x", the loss screen `answer`.
+  // An alien rams the duck in this frame's steps (no missile takes it first); the loss
+  // screen reads `answer`.
   void RamAndAnswer(const std::string& answer) {
     DELETE(40, 44);
     const SpriteInfo duck = InfoOf(1);
     CREATE(10, 2, duck.col + 2, duck.row, 0, 5, 0, "W", "W", "");
-    Type("x" + answer);
+    Type(answer);
   }
 };
 
@@ -66,26 +66,26 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
     int duck_char;
     int missile_direction;
     int missile_char;
+    int step_col, step_row;  // the missile's step of 9 in its direction
   };
   const Case cases[] = {
-      {"before any arrow", 0, 8, 90, 7},  // the right arrow was bound last
-      {"up", kUp, 8, 0, 3},
-      {"down", kDown, 9, 180, 5},
-      {"left", kLeft, 10, 270, 6},
-      {"right", kRight, 11, 90, 7},
+      {"before any arrow", 0, 8, 90, 7, 9, 0},  // the right arrow was bound last
+      {"up", kUp, 8, 0, 3, 0, -9},
+      {"down", kDown, 9, 180, 5, 0, 9},
+      {"left", kLeft, 10, 270, 6, -9, 0},
+      {"right", kRight, 11, 90, 7, 9, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpriteInfo duck, missile;
     int missiles = -1;
-    const RunEnd end = Play([&](DuvudIvIziveState& s) {
-      if (s.level_over == "Y") return;
-      if (s.frames == 0) {
+    const RunEnd end = Play([&](DuvudIvIziveState& game) {
+      if (game.frames == 1) {
         ParkAliens();
-        if (c.key != 0) Press(c.key);
-      } else if (s.frames == 1) {
+        if (c.key != 0) Press(c.key);  // each key for the next MOVE
+      } else if (game.frames == 2) {
         Type(" ");
-      } else if (s.frames == 2) {
+      } else if (game.frames == 4) {  // frame 3 fired, this MOVE made the first step
         duck = InfoOf(1);
         missile = InfoOf(40);
         missiles = ActiveCount(40, 44);
@@ -95,8 +95,8 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
     EXPECT_TRUE(end.returned);
     EXPECT_EQ(duck.char_no, c.duck_char);
     EXPECT_EQ(missiles, 1);
-    EXPECT_EQ(missile.col, duck.col);  // fired from the duck, not yet moved
-    EXPECT_EQ(missile.row, duck.row);
+    EXPECT_EQ(missile.col, duck.col + c.step_col);  // fired from the duck, one step on
+    EXPECT_EQ(missile.row, duck.row + c.step_row);
     EXPECT_EQ(missile.direction, c.missile_direction);
     EXPECT_EQ(missile.char_no, c.missile_char);
     EXPECT_EQ(missile.speed, 40);
@@ -106,13 +106,12 @@ TEST_F(DuvudIvIziveTest, TheDuckAndItsMissilesFollowTheLastArrowKey) {
 TEST_F(DuvudIvIziveTest, ASixthMissileInFlightReplacesTheOldest) {
   int next = -1, in_flight = -1;
   SpriteInfo newest, second;
-  const RunEnd end = Play([&](DuvudIvIziveState& s) {
-    if (s.level_over == "Y") return;
-    if (s.frames == 0) ParkAliens();
-    if (s.frames <= 5) {
-      Type(" ");  // one shot a frame, as a held space bar gives
-    } else if (s.frames == 6) {
-      next = s.next_missile;
+  const RunEnd end = Play([&](DuvudIvIziveState& game) {
+    if (game.frames == 1) ParkAliens();
+    if (game.frames <= 6) {
+      Type(" ");  // one shot a frame from frame 2 on, as a held space bar gives
+    } else if (game.frames == 8) {
+      next = game.next_missile;
       in_flight = ActiveCount(40, 44);
       newest = InfoOf(40);
       second = InfoOf(41);
@@ -122,32 +121,30 @@ TEST_F(DuvudIvIziveTest, ASixthMissileInFlightReplacesTheOldest) {
   EXPECT_TRUE(end.returned);
   EXPECT_EQ(next, 41);
   EXPECT_EQ(in_flight, 5);
-  EXPECT_EQ(newest.col, 160);       // fired again from the duck in the sixth frame
-  EXPECT_EQ(second.col, 160 + 36);  // the second shot has made four steps of 9
+  EXPECT_EQ(newest.col, 160 + 9);   // fired again from the duck by the sixth shot, one step on
+  EXPECT_EQ(second.col, 160 + 45);  // the second shot has made five steps of 9
 }
 
 TEST_F(DuvudIvIziveTest, AMissileThatHitsAnAlienRemovesBothAndScores10) {
   int score = -1;
   int alien = -1, missile = -1, others = -1;
   std::string status;
-  const RunEnd end = Play([&](DuvudIvIziveState& s) {
-    if (s.level_over == "Y") return;
-    if (s.frames == 0) {
+  const RunEnd end = Play([&](DuvudIvIziveState& game) {
+    if (game.frames == 1) {
       ParkAliens();
-      // 15 columns right of the duck: out of reach of the missile as it is fired, within
-      // reach after its first step of 9.
+      // 15 columns right of the duck: out of reach of the missile as it is fired (in frame
+      // 2), within reach after its first step of 9 (in frame 3).
       CREATE(10, 2, 175, 100, 0, 5, 0, "W", "W", "");
       Type(" ");
-    } else if (s.frames == 1) {
-      EXPECT_EQ(s.score, 0);
+    } else if (game.frames == 3) {
+      EXPECT_EQ(game.score, 0);
       EXPECT_EQ(ActiveCount(10, 0), 1);
-    } else if (s.frames == 2) {
-      score = s.score;
+    } else if (game.frames == 4) {
+      score = game.score;
       alien = ActiveCount(10, 0);
       missile = ActiveCount(40, 0);
       others = ActiveCount(11, 19);
-    } else if (s.frames == 3) {
-      status = ScreenRow(1).substr(0, 17);
+      status = ScreenRow(1).substr(0, 17);  // written before this frame's MOVE
       RamAndAnswer("n");
     }
   });
@@ -162,31 +159,33 @@ TEST_F(DuvudIvIziveTest, AMissileThatHitsAnAlienRemovesBothAndScores10) {
 TEST_F(DuvudIvIziveTest, TheFirstFireballOfALevelComesAfter8MinusLevelSeconds) {
   for (int target : {1, 3}) {
     SCOPED_TRACE(target);
-    double start = -1, before = -1, seen = -1;
+    // The times of the frames' steps: a frame's steps run at the time its hook sees, so
+    // a fireball first seen in a frame was dropped at the time of the frame before.
+    double start = -1, before = -1, seen = -1, last = -1;
     int wait_after = -1;
-    const RunEnd end = Play([&](DuvudIvIziveState& s) {
-      if (s.level_over == "Y") return;
-      if (s.level < target) {
-        if (s.frames == 0) {  // clear the level at once and go on to the next
+    const RunEnd end = Play([&](DuvudIvIziveState& game) {
+      if (game.level < target) {
+        if (game.frames == 1) {  // clear the level at once and go on to the next
           DELETE(10, 19);
-          Type("xy");
+          Type("y");
         }
         return;
       }
       const double now = platform::Timer();
-      if (s.frames == 0) {
+      if (game.frames == 1) {
         ParkAliens();
-        start = s.fireball_clock;
+        start = game.fireball_clock;
         EXPECT_NEAR(start, now, 0.05);
-        EXPECT_EQ(s.fireball_wait, 8 - target);
-      }
-      if (seen < 0 && ActiveCount(4, 0) == 1) {
-        seen = now;
-        wait_after = s.fireball_wait;
+        EXPECT_EQ(game.fireball_wait, 8 - target);
+      } else if (seen < 0 && ActiveCount(4, 0) == 1) {
+        seen = last;
+        wait_after = game.fireball_wait;
         DELETE(4, 0);
         RamAndAnswer("n");
+      } else if (seen < 0) {
+        before = last;
       }
-      if (seen < 0) before = now;
+      last = now;
     });
     EXPECT_TRUE(end.returned);
     ASSERT_GE(seen, 0);
@@ -202,14 +201,13 @@ TEST_F(DuvudIvIziveTest, TheFirstFireballOfALevelComesAfter8MinusLevelSeconds) {
 TEST_F(DuvudIvIziveTest, TheFireballIsAimedAtTheDuckFromAnAlien) {
   SpriteInfo fireball;
   SpriteInfo shooter;
-  const RunEnd end = Play([&](DuvudIvIziveState& s) {
-    if (s.level_over == "Y") return;
-    if (s.frames == 0) {
+  const RunEnd end = Play([&](DuvudIvIziveState& game) {
+    if (game.frames == 1) {
       ParkAliens();
       DELETE(11, 19);  // alien 10 alone, straight above the duck
       CREATE(10, 2, 160, 20, 0, 5, 0, "W", "W", "");
-      s.fireball_wait = 0;
-    } else if (s.frames == 1) {
+      game.fireball_wait = 0;
+    } else if (game.frames == 2) {  // at speed 36 the fireball's first step is in frame 6
       fireball = InfoOf(4);
       shooter = InfoOf(10);
       DELETE(4, 0);
@@ -227,27 +225,26 @@ TEST_F(DuvudIvIziveTest, TheFireballIsAimedAtTheDuckFromAnAlien) {
 TEST_F(DuvudIvIziveTest, ARammedDuckShowsTheSquishedScreenAndYStartsAgainFromLevel1) {
   int levels_started = 0;
   int level_again = -1, score_again = -1;
-  const RunEnd end = Play([&](DuvudIvIziveState& s) {
-    if (s.level_over == "Y") return;
-    if (s.frames == 0) ++levels_started;
+  const RunEnd end = Play([&](DuvudIvIziveState& game) {
+    if (game.frames == 1) ++levels_started;
     if (levels_started == 1) {
-      if (s.frames == 0) {  // level 1 cleared, with one alien shot on the way
+      if (game.frames == 1) {  // level 1 cleared, with one alien shot on the way
         ParkAliens();
         CREATE(10, 2, 175, 100, 0, 5, 0, "W", "W", "");
         Type(" ");
-      } else if (s.frames == 2) {
-        EXPECT_EQ(s.score, 10);
+      } else if (game.frames == 4) {
+        EXPECT_EQ(game.score, 10);
         DELETE(10, 19);
-        Type("xy");
+        Type("y");
       }
-    } else if (levels_started == 2 && s.frames == 0) {
-      EXPECT_EQ(s.level, 2);
-      EXPECT_EQ(s.score, 10);  // clearing a level keeps the score
+    } else if (levels_started == 2 && game.frames == 1) {
+      EXPECT_EQ(game.level, 2);
+      EXPECT_EQ(game.score, 10);  // clearing a level keeps the score
       ParkAliens();
       RamAndAnswer("y");
-    } else if (levels_started == 3 && s.frames == 0) {
-      level_again = s.level;
-      score_again = s.score;
+    } else if (levels_started == 3 && game.frames == 1) {
+      level_again = game.level;
+      score_again = game.score;
       ParkAliens();
       RamAndAnswer("n");
     }
@@ -261,12 +258,11 @@ TEST_F(DuvudIvIziveTest, ARammedDuckShowsTheSquishedScreenAndYStartsAgainFromLev
 }
 
 TEST_F(DuvudIvIziveTest, AFireballOnTheDuckShowsTheFrizzedScreen) {
-  const RunEnd end = Play([&](DuvudIvIziveState& s) {
-    if (s.level_over == "Y") return;
-    if (s.frames == 0) {
+  const RunEnd end = Play([&](DuvudIvIziveState& game) {
+    if (game.frames == 1) {
       ParkAliens();
       CREATE(4, 4, 160, 100, 0, 14, 0, "D", "D", "");
-      Type("xn");
+      Type("n");
     }
   });
   EXPECT_TRUE(end.returned);
@@ -276,14 +272,14 @@ TEST_F(DuvudIvIziveTest, AFireballOnTheDuckShowsTheFrizzedScreen) {
 
 TEST_F(DuvudIvIziveTest, RammedAndFrizzedInOneFrameShowsBothAndTheLastAnswerDecides) {
   struct Case {
-    const char* keys;  // for MOVE, the squished screen, the frizzed screen
+    const char* keys;  // for the squished screen, the frizzed screen
     int levels;        // levels started before the game returns
   };
-  for (const Case& c : {Case{"xyn", 1}, Case{"xny", 2}}) {
+  for (const Case& c : {Case{"yn", 1}, Case{"ny", 2}}) {
     SCOPED_TRACE(c.keys);
     int levels = 0;
-    const RunEnd end = Play([&](DuvudIvIziveState& s) {
-      if (s.level_over == "Y" || s.frames != 0) return;
+    const RunEnd end = Play([&](DuvudIvIziveState& game) {
+      if (game.frames != 1) return;
       ++levels;
       ParkAliens();
       if (levels == 1) {
@@ -306,14 +302,14 @@ TEST_F(DuvudIvIziveTest, RammedAndFrizzedInOneFrameShowsBothAndTheLastAnswerDeci
 TEST_F(DuvudIvIziveTest, SixLevelsKeepTheScoreAndTheLastOneTakesOnlyM) {
   int levels = 0;
   int last_level = 0;
-  const RunEnd end = Play([&](DuvudIvIziveState& s) {
-    if (s.level_over == "Y" || s.frames != 0) return;
+  const RunEnd end = Play([&](DuvudIvIziveState& game) {
+    if (game.frames != 1) return;
     ++levels;
-    last_level = s.level;
-    EXPECT_EQ(s.level, levels);
+    last_level = game.level;
+    EXPECT_EQ(game.level, levels);
     DELETE(10, 19);
     // After level 6 the "y" is not taken: only M leads back to the menu.
-    Type(s.level < 6 ? "xy" : "xym");
+    Type(game.level < 6 ? "y" : "ym");
   });
   EXPECT_TRUE(end.returned);
   EXPECT_EQ(levels, 6);

@@ -29,32 +29,33 @@ class ZidizezIdizTest : public DemoTest {
   }
 
   // Plays from the title screen (a key is typed for it) until the game returns; `scene`
-  // runs at every test of the frame loop.
+  // runs right after MOVE in every frame.
   RunEnd Play(const std::function<void(ZidizezIdizState&)>& scene) {
     Type(" ");
-    kit::SetFrameHook<ZidizezIdizState>([scene](ZidizezIdizState& s) {
-      if (s.frames > kMaxFrames) {
+    kit::SetFrameHook<ZidizezIdizState>([scene](ZidizezIdizState& game) {
+      if (game.frames > kMaxFrames) {
         ADD_FAILURE() << "the game did not end";
         throw platform::ProgramExit{3};
       }
-      scene(s);
+      scene(game);
     });
     return Run(ZidizezIdiz);
   }
 
-  // The next frame loses the ball: it reaches the bottom far left of the bat. MOVE
-  // reads the "x" and the end screen the "n".
+  // The next frame loses the ball: its MOVE takes the ball to the bottom far left of the
+  // bat and reads the "x", the end screen the "n".
   void MissAndLeave() {
     CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
     Type("xn");
   }
 
-  // The next frame removes the last block: every other block goes, and the ball stands
-  // below the last one (sprite 54, worth 1, at column 228, row 26).
+  // This frame's steps remove the last block: every other block goes, and the ball
+  // stands below the last one (sprite 54, worth 1, at column 228, row 26). The end
+  // screen reads the "n".
   void WinAndLeave() {
     DELETE(10, 53);
     CREATE(1, 1, 228, 30, 0, 5, 0, "B", "B", "");
-    Type("xn");
+    Type("n");
   }
 };
 
@@ -68,19 +69,18 @@ TEST_F(ZidizezIdizTest, RunsAtAFifthOfTheSlowdownFactorAndRestoresItAfterAWin) {
     SCOPED_TRACE(c.factor);
     library::SlowdownFactor = c.factor;
     int seen = -1;
-    int final_score = -1;
-    const RunEnd end = Play([&](ZidizezIdizState& s) {
-      if (s.frames == 0) {
+    const RunEnd end = Play([&](ZidizezIdizState& game) {
+      if (game.frames == 1) {
         seen = library::SlowdownFactor;
-        EXPECT_EQ(s.saved_slowdown, c.factor);
+        EXPECT_EQ(game.saved_slowdown, c.factor);
+        EXPECT_EQ(game.score, 0);
         WinAndLeave();
       }
-      if (s.game_over == "Y") final_score = s.score;
     });
     EXPECT_TRUE(end.returned);
     EXPECT_EQ(seen, c.in_game);
     EXPECT_EQ(library::SlowdownFactor, c.factor);
-    EXPECT_EQ(final_score, 1);
+    EXPECT_EQ(ScreenRow(6).substr(34), " 1    ");  // the final score, under "Score"
     EXPECT_NE(end.screen.find("   Well done! You hit them all."), std::string::npos) << end.screen;
     EXPECT_NE(end.screen.find("   Play again?  Y/N"), std::string::npos);
   }
@@ -88,11 +88,11 @@ TEST_F(ZidizezIdizTest, RunsAtAFifthOfTheSlowdownFactorAndRestoresItAfterAWin) {
 
 TEST_F(ZidizezIdizTest, TheSlowdownFactorComesBackWhenTheProgramEndsInTheGame) {
   library::SlowdownFactor = 40;
-  const RunEnd end = Play([&](ZidizezIdizState& s) {
-    if (s.frames == 0) {
+  const RunEnd end = Play([&](ZidizezIdizState& game) {
+    if (game.frames == 1) {
       EXPECT_EQ(library::SlowdownFactor, 8);
       CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
-      Type("x");  // no answer for the end screen: the keys run out there
+      Type("x");  // for the next MOVE; no answer for the end screen: the keys run out there
     }
   });
   EXPECT_FALSE(end.returned);
@@ -114,35 +114,39 @@ TEST_F(ZidizezIdizTest, TheBatReturnsTheBallWithinItsReachAndMissesItBeyond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    int games = 0;
     int bat_col = 0;
     int offset = 0;
-    std::string over_after_bounce;
+    bool went_on = false;  // the game had a frame after the one at the bottom
     SpriteInfo ball;
-    const RunEnd end = Play([&](ZidizezIdizState& s) {
-      if (s.frames == 0) {
+    const RunEnd end = Play([&](ZidizezIdizState& game) {
+      if (game.frames == 1) {
+        // A miss ends its game in the frame at the bottom: "y" starts another, which
+        // keeps the offset the miss left, and misses the same way, "n".
+        if (++games == 2) offset = game.offset;
         bat_col = InfoOf(2).col;
         // Falling straight down, it reaches the bottom limit in the next MOVE.
         CREATE(1, 1, bat_col + c.ball_right_of_bat, 184, 40, 5, 180, "B", "B", "");
-        if (!c.returned) Type("xn");
-      } else if (s.frames == 1) {
-        offset = s.offset;
-        over_after_bounce = s.game_over;
+        if (!c.returned) Type(games == 1 ? "xy" : "xn");
+      } else if (game.frames == 3) {
+        went_on = true;
+        offset = game.offset;
         ball = InfoOf(1);
-        if (s.game_over == "N") MissAndLeave();
+        MissAndLeave();
       }
     });
     EXPECT_TRUE(end.returned);
     EXPECT_EQ(bat_col, 150);
     EXPECT_EQ(offset, c.offset);
+    EXPECT_EQ(went_on, c.returned);
+    EXPECT_EQ(games, c.returned ? 1 : 2);
     if (c.returned) {
-      EXPECT_EQ(over_after_bounce, "N");
       EXPECT_EQ(ball.col, bat_col + c.ball_right_of_bat);
       EXPECT_EQ(ball.row, 182);  // lifted off the bottom
       EXPECT_EQ(ball.speed, 38);
       EXPECT_GE(ball.direction, c.lowest);
       EXPECT_LE(ball.direction, c.highest);
     } else {
-      EXPECT_EQ(over_after_bounce, "Y");
       EXPECT_NE(end.screen.find("   Sorry, you missed."), std::string::npos) << end.screen;
     }
   }
@@ -167,13 +171,13 @@ TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThe
     int score = -1;
     int blocks_left = -1;
     SpriteInfo ball;
-    const RunEnd end = Play([&](ZidizezIdizState& s) {
-      if (s.frames == 0) {
+    const RunEnd end = Play([&](ZidizezIdizState& game) {
+      if (game.frames == 1) {
         label_row = ScreenRow(5).substr(34);
         score_row_before = ScreenRow(6).substr(34);
         CREATE(1, 1, c.ball_col, c.ball_row, 0, 5, c.ball_direction, "B", "B", "");
-      } else if (s.frames == 1) {
-        score = s.score;
+      } else if (game.frames == 2) {  // what frame 1's steps left; the new ball has not stepped
+        score = game.score;
         blocks_left = ActiveCount(10, 54);
         EXPECT_EQ(ActiveCount(c.block, 0), 0);
         score_row_after = ScreenRow(6).substr(34);
@@ -198,17 +202,16 @@ TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
   int games = 0;
   int first_score = -1, score_again = -1, blocks_again = -1;
   SpriteInfo ball_again;
-  const RunEnd end = Play([&](ZidizezIdizState& s) {
-    if (s.game_over == "Y") return;
-    if (s.frames == 0) ++games;
-    if (games == 1 && s.frames == 0) {
+  const RunEnd end = Play([&](ZidizezIdizState& game) {
+    if (game.frames == 1) ++games;
+    if (games == 1 && game.frames == 1) {
       CREATE(1, 1, 4, 2, 0, 5, 0, "B", "B", "");  // on a block worth 3
-    } else if (games == 1 && s.frames == 1) {
-      first_score = s.score;
+    } else if (games == 1 && game.frames == 2) {
+      first_score = game.score;
       CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
-      Type("xy");  // lost, and "y" for another game
-    } else if (games == 2 && s.frames == 0) {
-      score_again = s.score;
+      Type("xy");  // lost in the next frame, and "y" for another game
+    } else if (games == 2 && game.frames == 1) {
+      score_again = game.score;
       blocks_again = ActiveCount(10, 54);
       ball_again = InfoOf(1);
       MissAndLeave();
@@ -227,15 +230,15 @@ TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
 TEST_F(ZidizezIdizTest, BlocksAreOnlyTestedWhileTheBallIsAboveRow38) {
   int score = -1;
   int blocks = -1;
-  const RunEnd end = Play([&](ZidizezIdizState& s) {
-    if (s.frames == 0) {
+  const RunEnd end = Play([&](ZidizezIdizState& game) {
+    if (game.frames == 1) {
       // A block two rows above the ball is within range, but at row 38 the ball is no
       // longer tested against the blocks.
       DELETE(10, 54);
       CREATE(40, 3, 4, 36, 0, 0, 0, "", "", "");
       CREATE(1, 1, 4, 38, 0, 5, 0, "B", "B", "");
-    } else if (s.frames == 1) {
-      score = s.score;
+    } else if (game.frames == 2) {
+      score = game.score;
       blocks = ActiveCount(40, 0);
       MissAndLeave();
     }
