@@ -16,17 +16,41 @@ struct NamedKey {
   uint16_t code;
 };
 
-constexpr uint16_t Ext(int scan) { return static_cast<uint16_t>(KeySink::kExtended + scan); }
+// An extended key (a zero byte, then its scan code) as the key buffer holds it.
+constexpr uint16_t ExtendedKey(int scan) {
+  return static_cast<uint16_t>(KeySink::kExtended + scan);
+}
 
 // The first name of a code is the one KeyScriptText writes.
 constexpr std::array<NamedKey, 29> kNamedKeys{{
-    {"Enter", 13},     {"Esc", 27},           {"Space", 32},     {"Backspace", 8},
-    {"Tab", 9},        {"ShiftTab", Ext(15)}, {"Up", Ext(72)},   {"Down", Ext(80)},
-    {"Left", Ext(75)}, {"Right", Ext(77)},    {"Home", Ext(71)}, {"End", Ext(79)},
-    {"PgUp", Ext(73)}, {"PgDn", Ext(81)},     {"Ins", Ext(82)},  {"Del", Ext(83)},
-    {"F1", Ext(59)},   {"F2", Ext(60)},       {"F3", Ext(61)},   {"F4", Ext(62)},
-    {"F5", Ext(63)},   {"F6", Ext(64)},       {"F7", Ext(65)},   {"F8", Ext(66)},
-    {"F9", Ext(67)},   {"F10", Ext(68)},      {"F11", Ext(133)}, {"F12", Ext(134)},
+    {"Enter", 13},
+    {"Esc", 27},
+    {"Space", 32},
+    {"Backspace", 8},
+    {"Tab", 9},
+    {"ShiftTab", ExtendedKey(15)},
+    {"Up", ExtendedKey(72)},
+    {"Down", ExtendedKey(80)},
+    {"Left", ExtendedKey(75)},
+    {"Right", ExtendedKey(77)},
+    {"Home", ExtendedKey(71)},
+    {"End", ExtendedKey(79)},
+    {"PgUp", ExtendedKey(73)},
+    {"PgDn", ExtendedKey(81)},
+    {"Ins", ExtendedKey(82)},
+    {"Del", ExtendedKey(83)},
+    {"F1", ExtendedKey(59)},
+    {"F2", ExtendedKey(60)},
+    {"F3", ExtendedKey(61)},
+    {"F4", ExtendedKey(62)},
+    {"F5", ExtendedKey(63)},
+    {"F6", ExtendedKey(64)},
+    {"F7", ExtendedKey(65)},
+    {"F8", ExtendedKey(66)},
+    {"F9", ExtendedKey(67)},
+    {"F10", ExtendedKey(68)},
+    {"F11", ExtendedKey(133)},
+    {"F12", ExtendedKey(134)},
     {"{", '{'},
 }};
 

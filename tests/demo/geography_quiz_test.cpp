@@ -45,7 +45,7 @@ class GeographyQuizTest : public testing::DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    kit::SetFrameHook<GeographyQuizState>([this](GeographyQuizState& s) { Frame(s); });
+    kit::SetFrameHook<GeographyQuizState>([this](GeographyQuizState& game) { Frame(game); });
   }
   void TearDown() override {
     kit::SetFrameHook<GeographyQuizState>({});
@@ -82,21 +82,21 @@ class GeographyQuizTest : public testing::DemoTest {
   int turns_ended = 0;  // turns that ended before this frame
 
  private:
-  void Frame(GeographyQuizState& s) {
+  void Frame(GeographyQuizState& game) {
     // Stages only grow within a game: a smaller sum means a new game has begun.
-    const int stages = s.stage[1] + s.stage[2];
+    const int stages = game.stage[1] + game.stage[2];
     if (games == 0 || stages < last_stages_) {
       ++games;
       frames = 0;
       turn_frames = 0;
-    } else if (s.answered == "Y" || s.fell == "Y") {  // the flags of the frame before
+    } else if (game.answered == "Y" || game.fell == "Y") {  // the flags of the frame before
       ++turns_ended;
       turn_frames = 0;
     }
     last_stages_ = stages;
     ++frames;
     ++turn_frames;
-    if (on_frame) on_frame(s);
+    if (on_frame) on_frame(game);
     if (lib::LastKeyCode == 13 && lib::QuestionPending && continue_key != 0) {
       PressKey(continue_key);
     }
@@ -156,17 +156,18 @@ TEST_P(AnswerTest, IsJudgedWhenEnterIsPressed) {
   bool judged = false;
   std::string echo, message, next_line;
   GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& s) {
+  on_frame = [&](GeographyQuizState& game) {
     if (frames == 1) {
-      s.question_number[1] = c.question;  // the draw fell on this question
+      game.question_number[1] = c.question;  // the draw fell on this question
       Queue(std::string(c.typed) + "\r");
     }
     if (lib::LastKeyCode == 13) echo = ScreenRowTrimmed(20);
-    if (s.answered == "Y" || s.wrong_tries[1] > 0 || s.fell == "Y") {  // judged the frame before
+    if (game.answered == "Y" || game.wrong_tries[1] > 0 ||
+        game.fell == "Y") {  // judged the frame before
       judged = true;
       message = ScreenRowTrimmed(21);
       next_line = ScreenRowTrimmed(22);
-      after = s;
+      after = game;
       throw StopGame{};
     }
   };
@@ -217,15 +218,15 @@ TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
   std::vector<int> wrong_before_enter;
   bool fell = false;
   GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& s) {
+  on_frame = [&](GeographyQuizState& game) {
     if (frames == 1) {
-      s.question_number[1] = 3;
+      game.question_number[1] = 3;
       Queue("Rome\rBerne\rParis\r");
     }
-    if (lib::LastKeyCode == 13) wrong_before_enter.push_back(s.wrong_tries[1]);
-    if (s.fell == "Y") {
+    if (lib::LastKeyCode == 13) wrong_before_enter.push_back(game.wrong_tries[1]);
+    if (game.fell == "Y") {
       fell = true;
-      after = s;
+      after = game;
       throw StopGame{};
     }
   };
@@ -253,15 +254,15 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   std::vector<int> turn_lengths;
   std::vector<SpriteInfo> fallen;
   std::vector<std::string> answer_lines;
-  on_frame = [&](GeographyQuizState& s) {
-    if (s.fell == "Y") {
-      turn_lengths.push_back(static_cast<int>(cols[s.other_player].size()));
-      fallen.push_back(InfoOf(s.other_player));
+  on_frame = [&](GeographyQuizState& game) {
+    if (game.fell == "Y") {
+      turn_lengths.push_back(static_cast<int>(cols[game.other_player].size()));
+      fallen.push_back(InfoOf(game.other_player));
       answer_lines.push_back(ScreenRowTrimmed(FindOnScreen("The correct answer is")));
       if (turns_ended == 2) throw StopGame{};
     }
-    if (turn_frames == 1) s.question_number[s.current_player] = 1;
-    cols[s.current_player].push_back(InfoOf(s.current_player).col);
+    if (turn_frames == 1) game.question_number[game.current_player] = 1;
+    cols[game.current_player].push_back(InfoOf(game.current_player).col);
     // Nobody types; the player presses a key once the runner lies at the hurdle.
     if (turn_frames == 2068) PressKey(' ');
   };
@@ -284,13 +285,13 @@ TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
   int enter_frame = 0;
   bool ended = false;
   GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& s) {
+  on_frame = [&](GeographyQuizState& game) {
     if (turns_ended == 1) {
       ended = true;
-      after = s;
+      after = game;
       throw StopGame{};
     }
-    if (frames == 1) s.question_number[1] = 1;
+    if (frames == 1) game.question_number[1] = 1;
     // "Paris" and Enter, one key a frame from the next, the Enter read in the 2068th.
     if (turn_frames == 2068 - 6) Queue("Paris\r");
     if (lib::LastKeyCode == 13) enter_frame = turn_frames;
@@ -309,10 +310,10 @@ TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
   int enter_frame = 0;
   bool ended = false;
   GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& s) {
+  on_frame = [&](GeographyQuizState& game) {
     if (turns_ended == 1) {
       ended = true;
-      after = s;
+      after = game;
       throw StopGame{};
     }
     if (frames == 1) Queue("x\ry\r");
@@ -333,18 +334,18 @@ TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
 class WinnerTest : public GeographyQuizTest {
  protected:
   void PlayUntilTheWin(const std::function<void(GeographyQuizState&)>& at_winning_enter) {
-    on_frame = [this, at_winning_enter](GeographyQuizState& s) {
+    on_frame = [this, at_winning_enter](GeographyQuizState& game) {
       if (games > 1) {
-        second_game = s;
+        second_game = game;
         throw StopGame{};
       }
-      last_frame_counter = s.frame_counter;
+      last_frame_counter = game.frame_counter;
       if (!lib::QuestionPending && !Typing()) {  // a question is shown in this frame
-        Queue(s.current_player == 1 ? kKnownAnswer[s.question_number[1]] + "\r" : "x\r");
+        Queue(game.current_player == 1 ? kKnownAnswer[game.question_number[1]] + "\r" : "x\r");
       }
-      if (lib::LastKeyCode == 13 && s.current_player == 1 && s.stage[1] == 5) {
+      if (lib::LastKeyCode == 13 && game.current_player == 1 && game.stage[1] == 5) {
         continue_key = 0;
-        at_winning_enter(s);
+        at_winning_enter(game);
       }
     };
     returned = Play();

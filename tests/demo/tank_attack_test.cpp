@@ -63,7 +63,7 @@ class TankAttackTest : public testing::DemoTest {
  public:
   void SetUp() override {
     DemoTest::SetUp();
-    kit::SetFrameHook<TankAttackState>([this](TankAttackState& s) { Frame(s); });
+    kit::SetFrameHook<TankAttackState>([this](TankAttackState& game) { Frame(game); });
   }
   void TearDown() override {
     kit::SetFrameHook<TankAttackState>({});
@@ -105,10 +105,10 @@ class TankAttackTest : public testing::DemoTest {
   testing::RunEnd end;
 
  private:
-  void Frame(TankAttackState& s) {
+  void Frame(TankAttackState& game) {
     ++frames;
     if (lib::LastKeyCode != 0) last_key_frame_ = frames;
-    if (on_frame) on_frame(s);
+    if (on_frame) on_frame(game);
     if (!typing_.empty() && !platform::Machine::Current().HasKey()) {
       PressKey(typing_.front());
       typing_.pop_front();
@@ -186,12 +186,12 @@ TEST_P(FuelTest, EveryKeyInATanksRangeCostsItOne) {
   bool done = false;
   TankAttackState after;
   int settled = 0;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&](TankAttackState& game) {
     if (frames == 1) {
       ClearScenery();
       for (uint16_t k : c.keys) Queue({k});
     } else if (Idle() && ++settled == 2) {  // one more frame prints the status lines
-      after = s;
+      after = game;
       done = true;
       throw StopGame{};
     }
@@ -241,8 +241,8 @@ class RefuelTest : public TankAttackTest {
     Result r;
     int phase = 0;
     double empty_at = 0, previous_now = 0;
-    on_frame = [&](TankAttackState& s) {
-      r.lowest_fuel = std::min(r.lowest_fuel, s.fuel[1]);
+    on_frame = [&](TankAttackState& game) {
+      r.lowest_fuel = std::min(r.lowest_fuel, game.fuel[1]);
       switch (phase) {
         case 0:
           ClearScenery();
@@ -250,12 +250,12 @@ class RefuelTest : public TankAttackTest {
           phase = 1;
           break;
         case 1:  // running dry; keys still cost fuel while there is any
-          if (clock != nullptr && s.fuel[1] == 1 && s.refuelling[1] == "N") {
+          if (clock != nullptr && game.fuel[1] == 1 && game.refuelling[1] == "N") {
             clock->start_seconds = 86400 - 2 - ProgramSeconds();
           }
-          if (s.refuelling[1] == "Y" && empty_at == 0) empty_at = ProgramSeconds();
-          if (s.refuelling[1] == "Y" && Idle()) {
-            r.empty = s;
+          if (game.refuelling[1] == "Y" && empty_at == 0) empty_at = ProgramSeconds();
+          if (game.refuelling[1] == "Y" && Idle()) {
+            r.empty = game;
             Queue({'d'});
             phase = 2;
           }
@@ -267,16 +267,16 @@ class RefuelTest : public TankAttackTest {
           }
           break;
         case 3:
-          if (s.fuel[1] == 100) {  // refilled in the frame before
+          if (game.fuel[1] == 100) {  // refilled in the frame before
             r.refuelled = true;
-            r.full = s;
-            r.waited = s.now - s.empty_time[1];
-            r.waited_before = previous_now - s.empty_time[1];
+            r.full = game;
+            r.waited = game.now - game.empty_time[1];
+            r.waited_before = previous_now - game.empty_time[1];
             r.program_seconds = ProgramSeconds() - empty_at;
             Queue({'d'});
             phase = 4;
           }
-          previous_now = s.now;
+          previous_now = game.now;
           break;
         case 4:
           if (Idle()) {
@@ -369,7 +369,7 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
   std::vector<int> cols;  // the tank's column after each key
   std::vector<std::string> on_oil;
   int phase = 0;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&](TankAttackState& game) {
     if (phase == 0) {
       ClearScenery();
       Place(61, 6, c.oil_col, c.oil_row);
@@ -377,13 +377,13 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
       phase = 1;
     } else if (phase == 1 && Idle()) {
       cols.push_back(InfoOf(c.tank).col);
-      on_oil.push_back(s.on_oil[c.tank]);
+      on_oil.push_back(game.on_oil[c.tank]);
       lib::DELETE(61, 0);  // the patch is gone; the tank is on clear ground
       Queue({c.key});
       phase = 2;
     } else if (phase == 2 && Idle()) {
       cols.push_back(InfoOf(c.tank).col);
-      on_oil.push_back(s.on_oil[c.tank]);
+      on_oil.push_back(game.on_oil[c.tank]);
       throw StopGame{};
     }
   };
@@ -405,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(BothTanks, OilTest,
 TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
   std::vector<int> cols;
   int phase = 0;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&](TankAttackState& game) {
     switch (phase) {
       case 0:
         ClearScenery();
@@ -414,7 +414,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         phase = 1;
         break;
       case 1:
-        if (s.refuelling[1] == "Y" && Idle()) {
+        if (game.refuelling[1] == "Y" && Idle()) {
           Queue({'d'});
           phase = 2;
         }
@@ -434,7 +434,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         }
         break;
       case 4:
-        if (s.fuel[1] == 100) {
+        if (game.fuel[1] == 100) {
           Queue({'d'});
           phase = 5;
         }
@@ -457,7 +457,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
   int refire_shells = -1;
   SpriteInfo first_shell3;
   bool first_space_seen = false;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&](TankAttackState& game) {
     switch (phase) {
       case 0:
         ClearScenery();
@@ -467,7 +467,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
         break;
       case 1:
         if (Idle() && ActiveCount(4, 0) == 0) {  // the last shell has left the field
-          shells.emplace_back(s.shells[1], s.shells[2]);
+          shells.emplace_back(game.shells[1], game.shells[2]);
           Queue({kEsc});
           phase = 2;
         }
@@ -475,31 +475,31 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
       case 2:
         if (Idle()) {  // with none left, ESC fired nothing
           refire_shells = ActiveCount(4, 0);
-          shells.emplace_back(s.shells[1], s.shells[2]);
+          shells.emplace_back(game.shells[1], game.shells[2]);
           Queue(kSpace, 19);
           phase = 3;
         }
         break;
       case 3:
         // The frame after the first shot: tank 2, never steered, fired to the right.
-        if (!first_space_seen && lib::LastKeyCode == kSpace && s.shells[2] == 19) {
+        if (!first_space_seen && lib::LastKeyCode == kSpace && game.shells[2] == 19) {
           first_shell3 = InfoOf(3);
           first_space_seen = true;
         }
         if (Idle()) {
-          shells.emplace_back(s.shells[1], s.shells[2]);
+          shells.emplace_back(game.shells[1], game.shells[2]);
           Queue({kSpace});
           phase = 4;
         }
         break;
       case 4:
         if (Idle()) {  // the last shell went in the frame before
-          shells.emplace_back(s.shells[1], s.shells[2]);
+          shells.emplace_back(game.shells[1], game.shells[2]);
           phase = 5;
         }
         break;
       case 5:  // restocked at the start of the next frame
-        shells.emplace_back(s.shells[1], s.shells[2]);
+        shells.emplace_back(game.shells[1], game.shells[2]);
         throw StopGame{};
     }
   };
@@ -590,17 +590,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
   int games = 0;
   TankAttackState second;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&](TankAttackState& game) {
     if (frames == 1) {
       games = 1;
       ClearScenery();
       Place(11, 9, 20, 24);  // tank 1 crashes at once
-      s.fuel[1] = 42;
+      game.fuel[1] = 42;
       PressKey('x');  // not an answer to "Play again?"
       PressKey('y');
     } else if (frames == 2) {
       games = 2;
-      second = s;
+      second = game;
       ClearScenery();
       Place(11, 9, 280, 154);
       PressKey('N');
@@ -609,13 +609,13 @@ TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
   // The second game's first frame still saw the new scenery and full tanks.
   int mountains = -1, oil = -1, trees = -1;
   const auto inner = on_frame;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&](TankAttackState& game) {
     if (frames == 2) {
       mountains = ActiveCount(11, 60);
       oil = ActiveCount(61, 72);
       trees = ActiveCount(73, 84);
     }
-    inner(s);
+    inner(game);
   };
   EXPECT_TRUE(Play());
   EXPECT_EQ(games, 2);
