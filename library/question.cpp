@@ -12,7 +12,9 @@ namespace fs::library {
 
 namespace {
 
-void CheckAndShow(IntArg& question_row, IntArg& question_col, IntArg& answer_row,
+// Checks the arguments, shows the question in place of the last one and makes it the one
+// whose answer MOVE takes.
+void PoseQuestion(IntArg& question_row, IntArg& question_col, IntArg& answer_row,
                   IntArg& answer_col, IntArg& question_number) {
   if (question_row < 1) question_row = 1;
   if (question_row > 25) RaiseLibraryError(151, "CALL QUESTION: Question Row greater than 25 ");
@@ -80,7 +82,7 @@ void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntAr
   RunRoutine(where, [&] {
     result.get() = " ";
     if (!QuestionPending) {
-      CheckAndShow(question_row, question_col, answer_row, answer_col, question_number);
+      PoseQuestion(question_row, question_col, answer_row, answer_col, question_number);
     }
     if (LastKeyCode == 13 && QuestionPending) {
       result.get() = AnswerIsRight() ? "Y" : "N";
