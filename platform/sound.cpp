@@ -44,7 +44,10 @@ class Machine::PlaySink : public NoteSink {
     for (;;) {
       const int64_t now = machine_.Now();
       if (machine_.notes_.Push(note, now, machine_.rendered_until_)) return;
-      // The queue is full: wait for its next note to start, delivering events.
+      // Background music never holds the program up: a note with no room is dropped,
+      // so the sound stays close behind the game.
+      if (machine_.play_state_.background) return;
+      // Foreground music waits for room: its next note starts, delivering events.
       machine_.Wait(machine_.notes_.NextChange(now), false);
     }
   }

@@ -83,14 +83,35 @@ TEST(SoundTest, ThePlayEventFiresOnlyWhileMusicPlaysAndBelowTheMark) {
   EXPECT_EQ(calls, after);
 }
 
-TEST(SoundTest, ForegroundPlayWaitsAndAFullQueueMakesPlayWait) {
+TEST(SoundTest, ForegroundPlayWaitsAndBackgroundPlayDropsWhatDoesNotFit) {
   TestBackend backend;
   Machine machine(backend);
   Play("L4T120CD");  // foreground: returns when played
   EXPECT_EQ(backend.clock, 1000000);
-  Play("MB" + std::string(40, 'C'));  // 40 notes: Play waits until the rest fit
-  EXPECT_GE(backend.clock, 1000000 + 7 * 500000);
-  EXPECT_LE(NotesWaiting(), 32);
+  int calls = 0;
+  OnPlay(1, [&] { ++calls; });
+  PlayEventsOn();
+  // 40 notes of 0.5 s: one sounds, 32 wait, 7 are dropped, and Play returns at once.
+  Play("MB" + std::string(40, 'C'));
+  EXPECT_EQ(backend.clock, 1000000);
+  EXPECT_EQ(NotesWaiting(), 32);
+  Play("MBCCC");  // a full queue takes nothing more, still at once
+  EXPECT_EQ(backend.clock, 1000000);
+  EXPECT_EQ(NotesWaiting(), 32);
+  EXPECT_EQ(calls, 0);
+  // Foreground music waits for the queue: 33 notes, the dropped ones never play.
+  Play("MFC");
+  EXPECT_EQ(backend.clock, 1000000 + 34 * 500000);
+  EXPECT_GT(calls, 0);  // the low-water event still came while the queue ran down
+}
+
+TEST(SoundTest, ForegroundNotesWaitForRoomBehindBackgroundOnes) {
+  TestBackend backend;
+  Machine machine(backend);
+  Play("MBL4T120" + std::string(33, 'C'));  // 16.5 s, the queue full
+  Play("MF" + std::string(2, 'D'));
+  EXPECT_EQ(backend.clock, 35 * 500000);
+  EXPECT_EQ(NotesWaiting(), 0);
 }
 
 TEST(SoundTest, UnreadableMusicIsAnIllegalFunctionCall) {
