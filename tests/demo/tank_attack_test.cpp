@@ -18,6 +18,8 @@
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/host/key_script.h"
 #include "platform/machine.h"
 #include "tests/demo/demo_fixture.h"
 #include "tests/platform/test_backend.h"
@@ -318,6 +320,36 @@ TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
   EXPECT_GT(r.program_seconds, 9.9);
   EXPECT_LT(r.program_seconds, 10.2);
   EXPECT_EQ(r.col_after, 25);
+}
+
+// Every drive key plays the engine tune, and a player may hold a key down: keys typed
+// all at once reach the game one a frame, as fast as the music-free frames read them.
+TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreAllDrivenWithinTwoSeconds) {
+  std::string script = "{wait 1}";  // by then the first frame has cleared the scenery
+  for (int i = 0; i < 50; ++i) script += "da";
+  platform::HeadlessOptions options;
+  options.script = platform::ParseKeyScript(script);
+  platform::HeadlessBackend typed(options);
+  platform::Machine machine{typed};
+  lib::StartUp();
+  lib::MusicSwitch = "Y";
+  int moves = 0;
+  int col = 20;
+  double last_move = 0;
+  on_frame = [&](TankAttackState& s) {
+    if (frames == 1) ClearScenery();
+    if (InfoOf(1).col != col) {
+      col = InfoOf(1).col;
+      ++moves;
+      last_move = ProgramSeconds();
+    }
+    if (s.refuelling[1] == "Y" || ProgramSeconds() > 10) throw StopGame{};
+  };
+  Play();
+  EXPECT_EQ(moves, 100);
+  EXPECT_EQ(col, 20);  // 50 steps right and 50 back
+  EXPECT_GT(last_move, 1.0);
+  EXPECT_LE(last_move, 1.0 + 2.0);
 }
 
 struct EngineCase {
