@@ -174,6 +174,7 @@ class Machine : public KeySink, public FrameSource {
   bool key_event_pending_ = false;  // a watched function key was pressed
 
   int64_t frame_end_ = 0;
+  int64_t frames_paced_ = 0;
   bool pacing_ = true;
   std::mt19937 random_;
 

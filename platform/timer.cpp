@@ -26,7 +26,7 @@ void Machine::WaitCounts(long counts) {
 void Machine::PaceFrame(long extra_counts) {
   Tick();
   if (pacing_) {
-    const int64_t target = frame_end_ + kReferenceFrameMicros;
+    const int64_t target = frame_end_ + ReferenceFrameMicros(frames_paced_++);
     if (Now() < target) Wait(target, false);
   }
   if (extra_counts > 0) Wait(Now() + extra_counts, false);

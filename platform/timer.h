@@ -12,10 +12,16 @@ void Sleep(double seconds);
 // Waits n counts of one microsecond (sleeping, not spinning); nothing for n <= 0.
 void WaitCounts(long counts);
 
-// The least time one frame of a game lasts: the pace of the PC the kit was made for.
-inline constexpr int64_t kReferenceFrameMicros = 10000;
-// Ends a frame: waits until kReferenceFrameMicros have passed since the end of the
-// previous frame (nothing when they have), then `extra_counts` more counts.
+// The least time one frame of a game lasts: a sixtieth of a second, a display's refresh.
+inline constexpr int kReferenceFramesPerSecond = 60;
+// The reference length of the paced frame number `frame` (from 0) in whole microseconds:
+// 16 666 or 16 667, so that every 60 frames in a row last exactly one second.
+constexpr int64_t ReferenceFrameMicros(int64_t frame) {
+  const int64_t k = frame % kReferenceFramesPerSecond;
+  return (k + 1) * 1000000 / kReferenceFramesPerSecond - k * 1000000 / kReferenceFramesPerSecond;
+}
+// Ends a frame: waits until the reference length has passed since the end of the
+// previous frame (nothing when it has), then `extra_counts` more counts.
 void PaceFrame(long extra_counts);
 // Turns the frame pace off (benchmarks) or on again.
 void SetFramePacing(bool on);

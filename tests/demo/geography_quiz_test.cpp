@@ -248,20 +248,28 @@ TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
 }
 
 // With run speed 12 a runner steps on every 94th MOVE, 3 pixels a step; on its 22nd
-// step it stands 4 columns and 4 rows from its hurdle, within range 10.
+// step, about 34 s into the turn, it stands 4 columns and 4 rows from its hurdle, within
+// range 10.
 TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   std::array<std::vector<int>, 3> cols;  // each runner's column in the frames of its turn
   std::vector<int> turn_lengths;
+  std::vector<double> turn_seconds;  // from the turn's first frame to the fall
+  double turn_start = 0;
   std::vector<SpriteInfo> fallen;
   std::vector<std::string> answer_lines;
   on_frame = [&](GeographyQuizState& game) {
-    if (game.fell == "Y") {
+    const double now = static_cast<double>(platform::Machine::Current().Now()) / 1e6;
+    if (game.fell == "Y") {  // seen in the first frame after the fall
+      turn_seconds.push_back(now - turn_start);
       turn_lengths.push_back(static_cast<int>(cols[game.other_player].size()));
       fallen.push_back(InfoOf(game.other_player));
       answer_lines.push_back(ScreenRowTrimmed(FindOnScreen("The correct answer is")));
       if (turns_ended == 2) throw StopGame{};
     }
-    if (turn_frames == 1) game.question_number[game.current_player] = 1;
+    if (turn_frames == 1) {
+      turn_start = now;
+      game.question_number[game.current_player] = 1;
+    }
     cols[game.current_player].push_back(InfoOf(game.current_player).col);
     // Nobody types; the player presses a key once the runner lies at the hurdle.
     if (turn_frames == 2068) PressKey(' ');
@@ -270,10 +278,11 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   ASSERT_EQ(turn_lengths, (std::vector<int>{2068, 2068}));
   for (int p = 1; p <= 2; ++p) {
     SCOPED_TRACE(p);
-    EXPECT_EQ(cols[p][93 - 1], 100);    // no step before the 94th frame
-    EXPECT_EQ(cols[p][94 - 1], 103);    // the first step
-    EXPECT_EQ(cols[p][2067 - 1], 163);  // 21 steps: 11 from the hurdle
-    EXPECT_EQ(cols[p][2068 - 1], 166);  // 22 steps: 8 from the hurdle
+    EXPECT_NEAR(turn_seconds[p - 1], 2068 / 60.0, 0.05);  // the frame after the 2068th
+    EXPECT_EQ(cols[p][93 - 1], 100);                      // no step before the 94th frame
+    EXPECT_EQ(cols[p][94 - 1], 103);                      // the first step
+    EXPECT_EQ(cols[p][2067 - 1], 163);                    // 21 steps: 11 from the hurdle
+    EXPECT_EQ(cols[p][2068 - 1], 166);                    // 22 steps: 8 from the hurdle
     EXPECT_EQ(fallen[p - 1].char_no, 6);
     EXPECT_EQ(fallen[p - 1].col, 166);
     EXPECT_EQ(fallen[p - 1].speed, 0);

@@ -1,4 +1,4 @@
-// The pace of the games on the program's clock: a frame lasts 10 ms with
+// The pace of the games on the program's clock: a frame lasts 1/60 s with
 // slowdown 0, and 20 counts of 1 microsecond more for every unit of the
 // slowdown factor.
 #include <gtest/gtest.h>
@@ -38,12 +38,12 @@ TEST_P(MovePaceTest, AFrameLastsTheReferenceTimePlusTheSlowdown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, MovePaceTest,
-                         ::testing::Values(PaceCase{0, 0.010}, PaceCase{100, 0.012},
-                                           PaceCase{-3, 0.010},  // no delay
-                                           PaceCase{5000, 0.110}));
+                         ::testing::Values(PaceCase{0, 1 / 60.0}, PaceCase{100, 1 / 60.0 + 0.002},
+                                           PaceCase{-3, 1 / 60.0},  // no delay
+                                           PaceCase{5000, 1 / 60.0 + 0.100}));
 
-// The first alien of level 1 lands after 26 steps of 139 frames: about 36
-// seconds.
+// The first alien of level 1 lands after 26 steps of 139 frames: about a
+// minute at factor 0.
 class LandingPaceTest : public DemoTest, public ::testing::WithParamInterface<PaceCase> {
  protected:
   void TearDown() override {
@@ -73,7 +73,8 @@ TEST_P(LandingPaceTest, FirstLevelOneAlienLandsOnTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, LandingPaceTest,
-                         ::testing::Values(PaceCase{0, 0.010}, PaceCase{100, 0.012}));
+                         ::testing::Values(PaceCase{0, 1 / 60.0},  // 60.2 s
+                                           PaceCase{100, 1 / 60.0 + 0.002}));
 
 }  // namespace
 }  // namespace fs::demo::testing

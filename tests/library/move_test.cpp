@@ -239,18 +239,18 @@ TEST_F(LibraryTest, MoveReadsOneKeyPerCall) {
 
 TEST_F(LibraryTest, TheSlowdownFactorLengthensEveryFrame) {
   DefineThreeChars();
-  auto frame_time = [&](int factor) {
+  // Sixty frames, a second at the reference pace.
+  auto sixty_frames = [&](int factor) {
     SlowdownFactor = static_cast<int16_t>(factor);
     MOVE();
     const int64_t start = backend_.NowMicros();
-    Moves(10);
-    return (backend_.NowMicros() - start) / 10;
+    Moves(60);
+    return backend_.NowMicros() - start;
   };
-  const int64_t paced = frame_time(0);
-  EXPECT_GE(paced, platform::kReferenceFrameMicros);
-  EXPECT_EQ(frame_time(-5), paced);
-  EXPECT_EQ(frame_time(100), paced + 2000);
-  EXPECT_EQ(frame_time(200), paced + 4000);
+  EXPECT_EQ(sixty_frames(0), 1000000);
+  EXPECT_EQ(sixty_frames(-5), 1000000);
+  EXPECT_EQ(sixty_frames(100), 1000000 + 60 * 2000);
+  EXPECT_EQ(sixty_frames(200), 1000000 + 60 * 4000);
 }
 
 struct MotionCase {

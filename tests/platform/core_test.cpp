@@ -339,12 +339,20 @@ TEST_F(CoreTest, SleepEndsAtItsTimeOrAtAKeyThatStaysWaiting) {
 }
 
 TEST_F(CoreTest, FramePaceAndCounts) {
+  // A sixtieth of a second in whole microseconds: every 60 frames make exactly 1 s.
   const int64_t start = backend.clock;
-  for (int i = 0; i < 100; ++i) PaceFrame(0);
-  EXPECT_EQ(backend.clock - start, 100 * kReferenceFrameMicros);
+  for (int i = 0; i < 120; ++i) {
+    const int64_t before = backend.clock;
+    PaceFrame(0);
+    ASSERT_GE(backend.clock - before, 16666) << i;
+    ASSERT_LE(backend.clock - before, 16667) << i;
+    if (i % 60 == 59) {
+      EXPECT_EQ(backend.clock - start, (i + 1) / 60 * 1000000) << i;
+    }
+  }
   const int64_t slowed = backend.clock;
-  for (int i = 0; i < 100; ++i) PaceFrame(2000);
-  EXPECT_EQ(backend.clock - slowed, 100 * (kReferenceFrameMicros + 2000));
+  for (int i = 0; i < 60; ++i) PaceFrame(2000);
+  EXPECT_EQ(backend.clock - slowed, 1000000 + 60 * 2000);
   // A frame that already took longer than the pace waits no more.
   backend.clock += 50000;
   const int64_t late = backend.clock;

@@ -53,8 +53,8 @@ TEST(SoundTest, ATuneFedTwoCharactersAtATimeSoundsWithoutGaps) {
     OnPlay(1, [&] { feeder(); });
     PlayEventsOn();
     Play("MBMLL64T255O4CDEFG");
-    // A game's frames: the clock moves 10 ms at a time.
-    for (int frame = 0; frame < 200; ++frame) PaceFrame(0);
+    // A game's frames: the clock moves a sixtieth of a second at a time.
+    for (int frame = 0; frame < 120; ++frame) PaceFrame(0);
     EXPECT_TRUE(feeder.rest.empty()) << "lead " << lead;
     // Legato notes touch: apart from the zero crossings of the wave, no silence at all.
     EXPECT_LE(LongestInnerSilence(backend.audio), 2u) << "lead " << lead;
