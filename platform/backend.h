@@ -27,8 +27,13 @@ class KeySink {
  public:
   static constexpr uint16_t kExtended = 0x100;
   virtual ~KeySink() = default;
-  // false when the key buffer is full; the key was not taken.
+  // false when the key cannot be taken now: the key buffer is full, or the key waits its
+  // turn (see WaitsItsTurn).
   virtual bool PushKey(uint16_t code) = 0;
+  // true for a key that is refused while keys typed before it still wait in the buffer
+  // (a function key, which may be watched and then bypasses the buffer): it is taken once
+  // they have been read, so that the program sees keys in the order they were typed.
+  virtual bool WaitsItsTurn(uint16_t /*code*/) const { return false; }
   // true when a key is waiting in the buffer.
   virtual bool HasKey() const = 0;
 };

@@ -21,8 +21,16 @@ constexpr int kIdleReads = 64;
 constexpr int64_t kIdleMicros = 1000;
 }  // namespace
 
+bool Machine::WaitsItsTurn(uint16_t code) const {
+  return FunctionKeyNumber(code) > 0 && key_count_ > 0;
+}
+
 bool Machine::PushKey(uint16_t code) {
   const int k = FunctionKeyNumber(code);
+  // A function key is taken only once the keys typed before it have been read: whether it
+  // is watched is decided as it is pressed, and typed ahead, the answer before F1 must
+  // still reach its line.
+  if (k > 0 && key_count_ > 0) return false;
   if (k > 0 && function_keys_[static_cast<size_t>(k)].watched) {
     function_keys_[static_cast<size_t>(k)].pressed = true;
     key_event_pending_ = true;

@@ -87,8 +87,11 @@ class Machine : public KeySink, public FrameSource {
   int InputInteger(std::string_view prompt);
 
   // --- keys (keys.cpp) -----------------------------------------------------------
-  // Puts a key into the buffer; false when the buffer is full (the key is lost).
+  // Puts a key into the buffer, or presses a watched function key; false when the buffer
+  // is full or the key waits its turn.
   bool PushKey(uint16_t code) override;
+  // A function key while keys wait in the buffer.
+  bool WaitsItsTurn(uint16_t code) const override;
   // true when a key waits in the buffer.
   bool HasKey() const override { return key_count_ > 0; }
   // Takes the next key as INKEY$ gives it; "" when none waits.

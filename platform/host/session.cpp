@@ -46,6 +46,7 @@ class HostSession::Recorder : public KeySink {
     return true;
   }
   bool HasKey() const override { return keys_.HasKey(); }
+  bool WaitsItsTurn(uint16_t code) const override { return keys_.WaitsItsTurn(code); }
 
  private:
   HostSession& session_;
@@ -73,13 +74,31 @@ bool HostSession::WriteShot(const std::string& path) {
 }
 
 void HostSession::Deliver(int64_t now, KeySink& keys) {
+  DeliverTyped(now, keys);
   Recorder recorder(*this, keys, now);
   player_.Deliver(now, recorder, [this](const std::string& path) { WriteShot(path); });
   if (player_.ExitReached()) throw ProgramExit{0};
 }
 
+void HostSession::DeliverTyped(int64_t now, KeySink& keys) {
+  Recorder recorder(*this, keys, now);
+  while (held_count_ > 0) {
+    const uint16_t code = held_[held_head_];
+    if (!recorder.PushKey(code) && keys.WaitsItsTurn(code)) return;
+    held_head_ = (held_head_ + 1) % kHeldKeys;
+    --held_count_;
+  }
+}
+
 bool HostSession::Type(KeySink& keys, uint16_t code, int64_t at) {
-  return Recorder(*this, keys, at).PushKey(code);
+  if (held_count_ == 0) {
+    if (Recorder(*this, keys, at).PushKey(code)) return true;
+    if (!keys.WaitsItsTurn(code)) return false;
+  }
+  if (held_count_ == kHeldKeys) return false;
+  held_[(held_head_ + held_count_) % kHeldKeys] = code;
+  ++held_count_;
+  return true;
 }
 
 void HostSession::EndRun(int64_t at) {

@@ -3,6 +3,8 @@
 // backend owns one, so that a run behaves the same whichever backend hosts it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,13 +46,14 @@ class HostSession {
   // --- keys ----------------------------------------------------------------------
   // The {seed T} the script starts with, or `otherwise`.
   double Seed(double otherwise) const { return player_.Seed(otherwise); }
-  // Hands on every item of the script due at `now`: keys to `keys`, shots to files.
-  // Throws ProgramExit{0} at an {exit} item.
+  // Hands on the typed keys held back and every item of the script due at `now`: keys to
+  // `keys`, shots to files. Throws ProgramExit{0} at an {exit} item.
   void Deliver(int64_t now, KeySink& keys);
   // When the script's next item falls due (see ScriptPlayer::NextDue).
   int64_t NextDue() const { return player_.NextDue(); }
-  // A key typed by the user, taken by the program at `at` on its clock; false when the
-  // buffer is full and the key was lost.
+  // A key typed by the user at `at` on the program's clock; false when the buffer is full
+  // and the key was lost. A key that waits its turn (KeySink::WaitsItsTurn), and every key
+  // typed after it, is held and handed on by Deliver in the order typed.
   bool Type(KeySink& keys, uint16_t code, int64_t at);
   // The host ends the run at `at` (window closed, time limit): throws ProgramExit{0}.
   [[noreturn]] void EndRun(int64_t at);
@@ -74,8 +77,15 @@ class HostSession {
 
  private:
   class Recorder;
+  void DeliverTyped(int64_t now, KeySink& keys);
 
   ScriptPlayer player_;
+  // Typed keys waiting for a watched key before them to be taken; more are lost, as
+  // keys typed into a full buffer are.
+  static constexpr size_t kHeldKeys = 16;
+  std::array<uint16_t, kHeldKeys> held_{};
+  size_t held_head_ = 0;
+  size_t held_count_ = 0;
   const FrameSource* source_ = nullptr;
   Frame presented_;
   WavWriter wav_;

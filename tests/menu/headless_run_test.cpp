@@ -1,6 +1,10 @@
 // fsmenu on the headless backend with a key script that types ahead, as --keys does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "harness.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
@@ -40,6 +44,87 @@ TEST(HeadlessRun, ScriptedOrderIsPrintedOnceTheFormKeysAreWatched) {
   EXPECT_NE(printed.find("                     TOTAL  :    78.90\r\n"), std::string::npos);
   EXPECT_EQ(session.order.first_name, "") << "the line ended after F1 is dropped";
 }
+
+// An order as a script: each answer and Enter, then F1 and Enter on the next line, then X
+// at the menu. Typed ahead, the keys pile up behind the full buffer.
+std::string OrderScript(const std::vector<std::string>& answers,
+                        const std::string& after_each_key) {
+  std::string script;
+  auto type = [&](const std::string& keys) {
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const size_t end = keys[i] == '{' ? keys.find('}', i) : i;
+      script += keys.substr(i, end - i + 1) + after_each_key;
+      i = end;
+    }
+  };
+  for (const std::string& answer : answers) type(answer + "{Enter}");
+  type("{F1}{Enter}X{Enter}");
+  return script;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+struct TypedOrderCase {
+  const char* name;
+  std::vector<std::string> answers;  // the menu's R, the two screens, the questions, the form
+  std::vector<std::string> printed;  // lines the form must show
+};
+
+class TypedAheadOrder : public ::testing::TestWithParam<TypedOrderCase> {};
+
+TEST_P(TypedAheadOrder, PrintsAsTheSameFormTypedSlowly) {
+  const TypedOrderCase& c = GetParam();
+  std::vector<std::string> printed[2];
+  for (int slowly : {0, 1}) {
+    TempDir dir;
+    Session session;
+    session.settings.ports[0] = dir / "LPT1.TXT";
+    session.settings.today = [] { return Date{2001, 12, 31}; };
+    EXPECT_EQ(RunScript(OrderScript(c.answers, slowly ? "{wait 0.2}" : ""), session), -1);
+    ASSERT_TRUE(stdfs::exists(dir / "LPT1.TXT")) << (slowly ? "slowly" : "typed ahead");
+    printed[slowly] = Lines(ReadFile(dir / "LPT1.TXT"));
+  }
+  ASSERT_EQ(printed[0].size(), printed[1].size());
+  for (size_t i = 0; i < printed[0].size(); ++i) {
+    EXPECT_EQ(printed[0][i], printed[1][i]) << "line " << i + 1;
+  }
+  for (const std::string& line : c.printed) {
+    EXPECT_NE(std::find(printed[1].begin(), printed[1].end(), line), printed[1].end()) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, TypedAheadOrder,
+    ::testing::Values(
+        // F1 comes within a buffer's length of the form: it must not reach the screens before.
+        TypedOrderCase{
+            "short", {"R", " y", "1", "1", " Mr"}, {"              Name        :    Mr  "}},
+        // The last answers before F1 wait for room in the buffer as F1 comes up.
+        TypedOrderCase{
+            "every_field_and_visa",
+            {"R",        " n",
+             "n",        "2",
+             "1",        " Dr",
+             "Jo",       "Smiht{Backspace}{Backspace}th",
+             "Acme Ltd", "1 Main St",
+             "Suite 2",  "Toronto",
+             "ON",       "M5V 1A1",
+             "Canada",   "(416)-555-0199",
+             "School",   "Network",
+             "Star",     "Visa",
+             "Jo Smith", "4500 1234 5678 9010",
+             "12/99"},
+            {"              Name        :    Dr Jo Smith", "              Paper/Netwk :    Star",
+             "     Pay Registration by  :    VISA", "      - Expiry Date(MM/YY):    12/99"}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(HeadlessRun, ScriptedDemoDiskOnAFolderDrive) {
   TempDir dir;

@@ -91,6 +91,23 @@ TEST(HeadlessTest, AFullBufferHoldsKeysBackInsteadOfLosingThem) {
   EXPECT_EQ(times.back(), 4000000);
 }
 
+TEST(HeadlessTest, AFunctionKeyIsTakenOnceTheKeysTypedBeforeItWereRead) {
+  // Behind the keys that wait for room in the buffer and those in it; and the program
+  // starts watching F1 only after it has read them, as it would with slow typing.
+  std::string script;
+  for (int i = 0; i < 20; ++i) script += static_cast<char>('a' + i);
+  HeadlessBackend backend(Script(script + "{F1}!"));
+  std::string seen;
+  RunOn(backend, [&] {
+    OnKey(1, [&] { seen += '|'; });
+    for (;;) {
+      seen += WaitKey();
+      if (seen.size() == script.size()) KeyEventsOn(1);
+    }
+  });
+  EXPECT_EQ(seen, script + "|!");
+}
+
 TEST(HeadlessTest, WaitsInARowAddUpFromTheKeyBeforeThem) {
   HeadlessBackend backend(Script("a{wait 1}b{wait 0.25}{wait 0.25}c"));
   std::vector<int64_t> times;

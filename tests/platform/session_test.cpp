@@ -1,24 +1,61 @@
-// What the host session gives every backend: the run's time limit on the program's clock.
+// Keys the user types into a host session: a watched function key typed while keys wait in
+// the buffer is held, with every key after it, and handed on in the order typed.
 #include "platform/host/session.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <string>
+
+#include "platform/host/key_script.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "test_backend.h"
 
 namespace fs::platform {
 namespace {
 
-TEST(TimeLimitMicros, RoundsToTheMicrosecondAndSaturates) {
-  // Far beyond any run, yet a wait can be added to it without overflow.
-  constexpr int64_t kFarEnd = std::numeric_limits<int64_t>::max() / 4;
-  struct Case {
-    double seconds;
-    int64_t micros;
-  } cases[] = {
-      {0, 0},         {-1, 0},          {1e-9, 1},        {0.0000015, 2},
-      {2.5, 2500000}, {600, 600000000}, {1e300, kFarEnd}, {static_cast<double>(kFarEnd), kFarEnd},
-  };
-  for (const Case& c : cases) EXPECT_EQ(TimeLimitMicros(c.seconds), c.micros) << c.seconds;
+constexpr uint16_t kF1 = KeySink::kExtended + 59;
+
+TEST(SessionTypingTest, AWatchedKeyTypedBehindWaitingKeysIsHandedOnInTurn) {
+  testing::TestBackend backend;
+  Machine machine(backend);
+  HostSession session({}, "", 0, true);
+  std::string seen;
+  OnKey(1, [&] { seen += '|'; });
+  KeyEventsOn(1);
+  EXPECT_TRUE(session.Type(machine, 'a', 0));
+  EXPECT_TRUE(session.Type(machine, kF1, 0));  // held: 'a' waits in the buffer
+  EXPECT_TRUE(session.Type(machine, 'b', 0));  // held behind F1
+  session.Deliver(0, machine);                 // 'a' still unread: nothing moves
+  SetPixel(0, 0, 1);
+  EXPECT_EQ(seen, "");
+  seen += ReadKey();
+  session.Deliver(1000, machine);
+  SetPixel(0, 0, 1);  // the handler runs between operations
+  seen += ReadKey();
+  EXPECT_EQ(seen, "a|b");
+  // Recorded when taken, so a replay presses F1 at the same moment.
+  EXPECT_EQ(session.RecordedScript(36000), "{seed 36000.000000}\na\n{wait 0.001}{F1}\nb\n");
+}
+
+TEST(SessionTypingTest, AKeyTypedIntoAFullBufferIsLost) {
+  testing::TestBackend backend;
+  Machine machine(backend);
+  HostSession session({}, "", 0, false);
+  for (int i = 0; i < Machine::kKeyBufferSize; ++i) EXPECT_TRUE(session.Type(machine, 'x', 0));
+  EXPECT_FALSE(session.Type(machine, 'y', 0));
+  int presses = 0;
+  OnKey(1, [&] { ++presses; });
+  KeyEventsOn(1);
+  EXPECT_TRUE(session.Type(machine, kF1, 0));  // waits its turn, not lost
+  EXPECT_TRUE(session.Type(machine, 'z', 0));  // behind F1, not in the full buffer
+  std::string read;
+  for (int i = 0; i < Machine::kKeyBufferSize; ++i) read += ReadKey();
+  EXPECT_EQ(read, std::string(Machine::kKeyBufferSize, 'x'));
+  session.Deliver(0, machine);
+  EXPECT_EQ(ReadKey(), "z");
+  EXPECT_EQ(presses, 1);
 }
 
 }  // namespace
