@@ -95,13 +95,14 @@ TEST(SoundTest, ForegroundPlayWaitsAndBackgroundPlayDropsWhatDoesNotFit) {
   Play("MB" + std::string(40, 'C'));
   EXPECT_EQ(backend.clock, 1000000);
   EXPECT_EQ(NotesWaiting(), 32);
-  Play("MBCCC");  // a full queue takes nothing more, still at once
+  Play("MBL8CCC");  // a full queue takes no note, still at once; the length stays set
   EXPECT_EQ(backend.clock, 1000000);
   EXPECT_EQ(NotesWaiting(), 32);
   EXPECT_EQ(calls, 0);
-  // Foreground music waits for the queue: 33 notes, the dropped ones never play.
+  // Foreground music waits for the queue: 33 notes, the dropped ones never play; then its
+  // own eighth note.
   Play("MFC");
-  EXPECT_EQ(backend.clock, 1000000 + 34 * 500000);
+  EXPECT_EQ(backend.clock, 1000000 + 33 * 500000 + 250000);
   EXPECT_GT(calls, 0);  // the low-water event still came while the queue ran down
 }
 
