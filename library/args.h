@@ -1,23 +1,78 @@
 // Arguments that routines take by reference, as a BASIC program passes them, while a
 // game may still pass literals: CREATE(1, 1, 160, 174, 0, 5, 90, "S", "S", "").
-// A variable is written back; a literal or expression lands in a temporary that the
-// routine may write into and that is forgotten after the call.
+// A variable is written back; a literal, constant or expression lands in a temporary
+// that the routine may write into and that is forgotten after the call. A variable of
+// any other type would be silently left unwritten, so it does not compile.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
+#include "platform/errors.h"
+#include "platform/number_text.h"
+
 namespace fs::library {
+
+namespace detail {
+
+template <class T>
+inline constexpr bool kNumberType =
+    (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
+
+// A modifiable variable, as opposed to a value: a literal, a constant or an expression.
+template <class T>
+inline constexpr bool kVariable =
+    std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
+
+// A number given as a value, as BASIC passes it to a whole-number parameter: a real is
+// rounded (half to even), and a value no int can hold raises "Overflow".
+template <class T>
+int ValueOf(T value) {
+  if constexpr (std::is_enum_v<T>) {
+    return ValueOf(static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!(value > static_cast<T>(INT_MIN) - 1 && value < static_cast<T>(INT_MAX) + 1)) {
+      platform::RaiseRuntimeError(platform::kOverflow);
+    }
+    return static_cast<int>(platform::RoundHalfEven(static_cast<double>(value)));
+  } else if constexpr (sizeof(T) < sizeof(int)) {
+    return static_cast<int>(value);  // characters too, which in_range does not take
+  } else {
+    if (!std::in_range<int>(value)) platform::RaiseRuntimeError(platform::kOverflow);
+    return static_cast<int>(value);
+  }
+}
+
+// Text a variable only points at, which a routine cannot write into anyway.
+template <class T>
+inline constexpr bool kReadOnlyText =
+    std::is_same_v<T, const char*> || std::is_same_v<T, std::string_view>;
+
+}  // namespace detail
 
 class IntArg {
  public:
   IntArg(int16_t& variable) : small_(&variable), value_(variable) {}  // NOLINT: implicit by design
   IntArg(int& variable) : wide_(&variable), value_(variable) {}       // NOLINT
-  IntArg(const int& value) : value_(value) {}                         // NOLINT
-  IntArg(int&& value) : value_(value) {}                              // NOLINT
   // A routine handing its own argument on to another routine: writes reach the caller.
   IntArg(IntArg& outer) : outer_(&outer), value_(outer.value_) {}  // NOLINT
+  // Any other number is a value; a variable of another type is refused.
+  template <class T>
+  requires(!std::is_same_v<std::remove_cvref_t<T>, IntArg>) IntArg(T&& value) {  // NOLINT
+    using Type = std::remove_cvref_t<T>;
+    static_assert(detail::kNumberType<Type>,
+                  "FUNSPRITE: a number argument takes an int16_t or int variable (written back) "
+                  "or a number value such as 5 or x + 1");
+    static_assert(!detail::kVariable<T>,
+                  "FUNSPRITE: a number argument is written back only into an int16_t or int "
+                  "variable; declare this variable as int16_t or int (or pass a value such as "
+                  "5 or x + 1)");
+    if constexpr (detail::kNumberType<Type>) value_ = detail::ValueOf(static_cast<Type>(value));
+  }
   IntArg(const IntArg&) = delete;
   IntArg& operator=(const IntArg&) = delete;
 
@@ -25,23 +80,45 @@ class IntArg {
   int get() const { return value_; }
   // Writes back into the caller's variable; a 16-bit variable that cannot take the
   // value raises run-time error 6 "Overflow".
-  IntArg& operator=(int value);
+  IntArg& operator=(int value) {
+    if (small_ != nullptr) {
+      *small_ = platform::ToInt16(value);
+    } else if (wide_ != nullptr) {
+      *wide_ = value;
+    } else if (outer_ != nullptr) {
+      *outer_ = value;
+    }
+    value_ = value;
+    return *this;
+  }
 
  private:
   int16_t* small_ = nullptr;
   int* wide_ = nullptr;
   IntArg* outer_ = nullptr;
-  int value_;
+  int value_ = 0;
 };
 
 class StrArg {
  public:
-  StrArg(std::string& variable) : ref_(&variable) {}                    // NOLINT
-  StrArg(const std::string& value) : own_(value), ref_(&own_) {}        // NOLINT
-  StrArg(std::string&& value) : own_(std::move(value)), ref_(&own_) {}  // NOLINT
-  StrArg(const char* value) : own_(value), ref_(&own_) {}               // NOLINT
+  StrArg(std::string& variable) : ref_(&variable) {}  // NOLINT
   // A routine handing its own argument on to another routine: writes reach the caller.
   StrArg(StrArg& outer) : ref_(outer.ref_) {}  // NOLINT
+  // Text given as a value ("S", a constant, a const char* or string_view, an
+  // expression); a char array or char* variable, which looks writable, is refused.
+  template <class T>
+  requires(!std::is_same_v<std::remove_cvref_t<T>, StrArg>) StrArg(T&& value)
+      : ref_(&own_) {  // NOLINT
+    static_assert(std::is_constructible_v<std::string, T&&>,
+                  "FUNSPRITE: a text argument takes a std::string variable (written back) or "
+                  "text such as \"S\"");
+    static_assert(!detail::kVariable<T> || detail::kReadOnlyText<std::remove_cvref_t<T>>,
+                  "FUNSPRITE: a text argument is written back only into a std::string "
+                  "variable; declare this variable as std::string (or pass text such as \"S\")");
+    if constexpr (std::is_constructible_v<std::string, T&&>) {
+      own_ = std::string(std::forward<T>(value));
+    }
+  }
   StrArg(const StrArg&) = delete;
   StrArg& operator=(const StrArg&) = delete;
 

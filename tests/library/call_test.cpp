@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/args.h"
@@ -143,6 +146,69 @@ TEST(ArgTest, ARoutineHandsItsArgumentsOnAndTheWritesReachTheCaller) {
   EXPECT_EQ(n, 8);
   EXPECT_EQ(s, "hi!");
   HANDON(3, "literal");  // literals take part too
+}
+
+void TAKE(IntArg value, StrArg text, int& seen, std::string& seen_text,
+          Where where = Where::current()) {
+  RunRoutine(where, [&] {
+    seen = value.get();
+    seen_text = text.get();
+    value = -1;
+    text = "written";
+  });
+}
+
+enum Key { kRight = 77 };
+
+// Constants and expressions of any number or text type are values: converted as BASIC
+// converts them (a real rounded half to even) and never written back.
+TEST(ArgTest, ValuesOfEveryTypeAreTakenAndNothingIsWrittenBack) {
+  const int16_t speed = 40;
+  const long wide = 70000;
+  const char* tune = "CDE";
+  const std::string name = "NAME";
+  const std::string_view view = "VIEW";
+  struct Case {
+    std::function<void(int&, std::string&)> call;
+    int value;
+    const char* text;
+  } cases[] = {
+      {[&](int& n, std::string& t) { TAKE(speed, tune, n, t); }, 40, "CDE"},
+      {[&](int& n, std::string& t) { TAKE(wide, name, n, t); }, 70000, "NAME"},
+      {[&](int& n, std::string& t) { TAKE(2.5, view, n, t); }, 2, "VIEW"},
+      {[&](int& n, std::string& t) { TAKE(3.5f, name + "!", n, t); }, 4, "NAME!"},
+      {[&](int& n, std::string& t) { TAKE(-2.5, std::string(2, 'x'), n, t); }, -2, "xx"},
+      {[&](int& n, std::string& t) { TAKE(kRight, "S", n, t); }, 77, "S"},
+      {[&](int& n, std::string& t) { TAKE('a', "", n, t); }, 97, ""},
+      {[&](int& n, std::string& t) { TAKE(name.size(), "", n, t); }, 4, ""},
+  };
+  for (const Case& c : cases) {
+    int seen = 0;
+    std::string seen_text;
+    c.call(seen, seen_text);
+    EXPECT_EQ(seen, c.value);
+    EXPECT_EQ(seen_text, c.text);
+  }
+  EXPECT_EQ(speed, 40);
+  EXPECT_EQ(std::string(tune), "CDE");
+  EXPECT_EQ(name, "NAME");
+}
+
+TEST(ArgTest, AValueNoIntCanHoldIsAnOverflow) {
+  int seen = 0;
+  std::string text;
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { TAKE(3000000000LL, "", seen, text); },
+           [&] { TAKE(size_t{1} << 40, "", seen, text); },
+           [&] { TAKE(1e10, "", seen, text); },
+       }) {
+    try {
+      call();
+      ADD_FAILURE() << "no overflow";
+    } catch (const platform::BasicError& e) {
+      EXPECT_EQ(e.number(), platform::kOverflow);
+    }
+  }
 }
 
 }  // namespace
