@@ -67,7 +67,7 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
     for (const Group& g : groups) {
       if (g.shoot_char > MaxChars) {
         RaiseLibraryError(147, "CALL CONTROL: Shootchar up/down/left/right greater than " +
-                                   platform::NumberText(long{MaxChars}));
+                                   platform::NumberText(MaxChars));
       }
     }
     for (const Group& g : groups) {

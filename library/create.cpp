@@ -53,18 +53,16 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
     }
     if (c == 0 || c > MaxChars) {
       RaiseLibraryError(
-          152, "CALL CREATE: Char.no is 0 or greater than " + platform::NumberText(long{MaxChars}));
+          152, "CALL CREATE: Char.no is 0 or greater than " + platform::NumberText(MaxChars));
     }
     const platform::ImageBlock& image = detail::tables.CharImage[c];
     if (image.empty())
       RaiseLibraryError(153, "CALL CREATE: Char.no not created by CALL DEFINECHAR");
     if (row > BottomLimit) {
-      RaiseLibraryError(154,
-                        "CALL CREATE: Row greater than " + platform::NumberText(long{BottomLimit}));
+      RaiseLibraryError(154, "CALL CREATE: Row greater than " + platform::NumberText(BottomLimit));
     }
     if (col > RightLimit) {
-      RaiseLibraryError(155,
-                        "CALL CREATE: Col greater than " + platform::NumberText(long{RightLimit}));
+      RaiseLibraryError(155, "CALL CREATE: Col greater than " + platform::NumberText(RightLimit));
     }
     if (speed > 40) RaiseLibraryError(156, "CALL CREATE: Speed greater than 40");
     if (direction > 360) RaiseLibraryError(157, "CALL CREATE: Direction greater than 360");

@@ -30,8 +30,8 @@ void PoseQuestion(IntArg& question_row, IntArg& question_col, IntArg& answer_row
   }
   const std::string& text = QuestionText[number];
   if (!(text > " ")) {
-    RaiseLibraryError(151, "CALL QUESTION: Question Number " + platform::NumberText(long{number}) +
-                               " does not exist");
+    RaiseLibraryError(
+        151, "CALL QUESTION: Question Number " + platform::NumberText(number) + " does not exist");
   }
 
   // Blank what the previous question left, from its first row down.

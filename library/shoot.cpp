@@ -29,7 +29,7 @@ void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sp
     }
     if (char_no == 0 || char_no > MaxChars) {
       RaiseLibraryError(
-          231, "CALL SHOOT: Char.no is 0 or greater than " + platform::NumberText(long{MaxChars}));
+          231, "CALL SHOOT: Char.no is 0 or greater than " + platform::NumberText(MaxChars));
     }
     if (detail::tables.CharImage[char_no].empty()) {
       RaiseLibraryError(232, "CALL SHOOT: Char.no not created by CALL DEFINECHAR");

@@ -10,7 +10,7 @@ bool PastLastSprite(int sprite_no) { return sprite_no > MaxSprites; }
 bool NoSuchSprite(int sprite_no) { return sprite_no == 0 || PastLastSprite(sprite_no); }
 
 void RaiseSpriteNoError(int number, const std::string& message) {
-  RaiseLibraryError(number, message + platform::NumberText(long{MaxSprites}));
+  RaiseLibraryError(number, message + platform::NumberText(MaxSprites));
 }
 
 }  // namespace fs::library::detail

@@ -35,7 +35,7 @@ std::string RuntimeMessage(int code) {
     case 73:
       return "Feature unavailable";
     default:
-      return "Basic Error " + NumberText(static_cast<long>(code)) +
+      return "Basic Error " + NumberText(code) +
              " has occurred. Refer to Basic HELP ERROR CODES (Alt,H,C,R,R)";
   }
 }

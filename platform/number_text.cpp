@@ -8,14 +8,18 @@
 
 namespace fs::platform {
 
-std::string NumberText(long value) {
+namespace detail {
+
+std::string WholeText(long long value) {
   std::string digits = std::to_string(value);
   return value < 0 ? digits : " " + digits;
 }
 
-std::string NumberText(double value) {
+std::string WholeText(unsigned long long value) { return " " + std::to_string(value); }
+
+std::string RealText(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e7) {
-    return NumberText(static_cast<long>(value));
+    return WholeText(static_cast<long long>(value));
   }
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.7G", value);
@@ -26,12 +30,9 @@ std::string NumberText(double value) {
   return value < 0 ? text : " " + text;
 }
 
-long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
+}  // namespace detail
 
-int16_t ToInt16(long value) {
-  if (value < -32768 || value > 32767) RaiseRuntimeError(kOverflow);
-  return static_cast<int16_t>(value);
-}
+long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
 
 std::optional<double> ParseNumber(std::string_view line) {
   size_t begin = 0;

@@ -155,10 +155,6 @@ int CursorCol() {
 int TextColumns() { return Machine::Current().text_columns(); }
 int TextRows() { return Machine::Current().text_rows(); }
 void Print(std::string_view text, bool newline) { Machine::Current().Print(text, newline); }
-void Print(long number, bool newline) {
-  Machine::Current().Print(NumberText(number) + " ", newline);
-}
-void Print(int number, bool newline) { Print(static_cast<long>(number), newline); }
 std::string InputLine(std::string_view prompt) { return Machine::Current().InputLine(prompt); }
 std::string InputLine(std::string_view prompt, int rows) {
   return Machine::Current().InputLine(prompt, rows);

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/number_text.h"
+
 namespace fs::platform {
 
 // Rows and columns count from 1; 0 or past the grid raises error 5.
@@ -19,9 +21,11 @@ int TextRows();
 // the cursor goes to column 1 of the next row. Writing past the last row scrolls the
 // whole screen up one text row.
 void Print(std::string_view text, bool newline = false);
-// A number as PRINT writes it: " 100 " for 100, "-7 " for -7.
-void Print(long number, bool newline = false);
-void Print(int number, bool newline = false);
+// A number as PRINT writes it: " 100 " for 100, "-7 " for -7, " 2.5 " for 2.5.
+template <Number T>
+void Print(T number, bool newline = false) {
+  Print(NumberText(number) + " ", newline);
+}
 
 // Shows prompt + "? ", echoes typing (Backspace edits) until Enter, and returns the line.
 // A watched function key pressed meanwhile runs its handler when Enter ends the line,

@@ -57,7 +57,7 @@ void Game() {
     Print(hits);
   }
 
-  TextLines[8] = "   You hit" + NumberText(static_cast<long>(hits)) + " of 5 targets.";
+  TextLines[8] = "   You hit" + NumberText(hits) + " of 5 targets.";
   TextLines[10] = "   Press any key.";
   key = "";
   TEXTSCREEN(1, "Y", key);

@@ -163,6 +163,23 @@ TEST(NumberTextTest, AsBasicWritesThem) {
   EXPECT_EQ(ToInt16(-32768), -32768);
 }
 
+TEST(NumberTextTest, EveryNumberTypeWithoutACast) {
+  const int16_t score = -12;
+  EXPECT_EQ(NumberText(score), "-12");
+  EXPECT_EQ(NumberText(int{7}), " 7");
+  EXPECT_EQ(NumberText(-9000000000LL), "-9000000000");
+  EXPECT_EQ(NumberText(7u), " 7");
+  EXPECT_EQ(NumberText(static_cast<size_t>(-1)), " 18446744073709551615");
+  EXPECT_EQ(NumberText(uint8_t{200}), " 200");  // a number, not a character
+  EXPECT_EQ(NumberText(int8_t{-5}), "-5");
+  // Reals of every width print with 7 significant digits, as BASIC prints a real.
+  EXPECT_EQ(NumberText(2.5f), " 2.5");
+  EXPECT_EQ(NumberText(0.1f), " .1");
+  EXPECT_EQ(NumberText(1.0 / 3), " .3333333");
+  EXPECT_EQ(NumberText(-2.5L), "-2.5");
+  EXPECT_EQ(NumberText(12345678.0), " 1.234568E+07");
+}
+
 TEST(NumberTextTest, ReadingNumbers) {
   struct Case {
     const char* text;
@@ -205,6 +222,26 @@ TEST_F(CoreTest, PrintWritesOpaqueGlyphsAndNumbersWithBlanks) {
   Print("A");
   EXPECT_EQ(Cell(1, 1, 8), Cell(1, 2, 8));
   EXPECT_NE(Cell(1, 1, 8), blank);
+}
+
+TEST_F(CoreTest, PrintTakesEveryNumberTypeWithoutACast) {
+  SetMode(13);
+  const int16_t score = 250;
+  const double now = Timer();
+  Locate(1, 1);
+  Print(score);
+  Print(-3);
+  Print(size_t{9});
+  Print(2.5);
+  Print(0.25f);
+  Print(now);
+  Locate(2, 1);
+  const std::string expected = " 250 -3  9  2.5  .25 " + NumberText(now) + " ";
+  Print(expected);
+  EXPECT_EQ(CursorCol(), static_cast<int>(expected.size()) + 1);
+  for (int col = 1; col <= static_cast<int>(expected.size()); ++col) {
+    EXPECT_EQ(Cell(1, col, 8), Cell(2, col, 8)) << "column " << col;
+  }
 }
 
 TEST_F(CoreTest, PrintingPastTheLastRowScrollsTheWholeScreen) {
