@@ -5,6 +5,7 @@
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/tables.h"
 #include "platform/sound.h"
 
 namespace fs::library {
@@ -70,6 +71,7 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
     // The queue keeps the opening notes too: the feeder starts again from the first
     // character, so they are heard twice, as they always were.
     MusicQueue = notes.get();
+    detail::tables.MusicCall = where;
     platform::PlayEventsOn();
     platform::Play("MB" + length.get() + tempo.get() + octave.get() + MusicQueue.substr(0, 5));
   });
@@ -78,15 +80,19 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
 namespace detail {
 
 void MusicFeeder() {
-  RunRoutine(Where::current(), [] {
-    if (MusicQueue.empty()) return;
-    const size_t n = std::min<size_t>(MusicQueue.size(), 2);
-    // The piece leaves the queue before it is played, so a piece the player refuses
-    // is not offered again at the next low-water event.
-    char piece[2] = {MusicQueue[0], n > 1 ? MusicQueue[1] : ' '};
-    MusicQueue.erase(0, n);
+  if (MusicQueue.empty()) return;
+  const size_t n = std::min<size_t>(MusicQueue.size(), 2);
+  // The piece leaves the queue before it is played, so a piece the player refuses
+  // is not offered again at the next low-water event.
+  char piece[2] = {MusicQueue[0], n > 1 ? MusicQueue[1] : ' '};
+  MusicQueue.erase(0, n);
+  try {
     platform::Play(std::string_view(piece, n));
-  });
+  } catch (const platform::BasicError& error) {
+    // The piece is the game's MUSIC call carried on, whatever routine or statement the
+    // feeder happens to run in: that call is the one to blame, and the one resumed after.
+    HandleError(error, tables.MusicCall);
+  }
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "library/checked_array.h"
@@ -53,6 +54,9 @@ struct Tables {
   CheckedArray<KeyBinding, 0, kKeyCodes> Keys;
   CheckedArray<platform::ImageBlock, 0, kCharSlots> CharImage;
   CheckedArray<int32_t, 0, 15> PaletteSetting;
+  // The game's MUSIC call that queued the tune the feeder hands on, to blame for a
+  // piece the player refuses later.
+  std::source_location MusicCall;
 };
 
 extern Tables tables;

@@ -185,5 +185,27 @@ TEST_F(MusicTest, NotesThePlayerCannotReadRaiseIllegalFunctionCall) {
   EXPECT_EQ(MusicQueue, "");  // a refused piece is not offered again
 }
 
+// The piece is refused long after the MUSIC call returned, inside a routine or between
+// two statements: the error still names the MUSIC call, and the game goes on after it.
+TEST_F(MusicTest, APieceRefusedLaterBlamesTheMusicCallThatQueuedIt) {
+  MusicSwitch = "Y";
+  std::vector<std::string> blamed;
+  InstallErrorHandler([&](const platform::BasicError& e, const Where& where) {
+    EXPECT_EQ(e.number(), platform::kIllegalFunctionCall);
+    const std::string file = where.file_name();
+    blamed.push_back(file.substr(file.find_last_of('/') + 1) + " " + std::to_string(where.line()));
+  });
+  const std::string here = "music_test.cpp ";
+  const int during_move = __LINE__ + 1;
+  MUSIC("S", "L64", "T255", "O4", "C16D");
+  for (int frame = 0; frame < 300 && blamed.empty(); ++frame) MOVE();
+  const int between_statements = __LINE__ + 1;
+  MUSIC("S", "L64", "T255", "O4", "C16D");
+  platform::Sleep(3);  // the game's own wait, outside every routine
+  PAUSE(3);
+  EXPECT_EQ(blamed, (std::vector<std::string>{here + std::to_string(during_move),
+                                              here + std::to_string(between_statements)}));
+}
+
 }  // namespace
 }  // namespace fs::library
