@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "library/shared_state.h"
@@ -75,6 +76,23 @@ TEST(FsdemoTest, TheKeyThatEndsTheLastWaitIsNotTypedIntoTheAnswer) {
   const std::string prompt = kPrompt;
   EXPECT_EQ(row.substr(0, prompt.size()), prompt);
   EXPECT_EQ(row.find('7'), std::string::npos) << row;  // the last key of kIntro
+}
+
+// The example run of the kit's README, with its own key script, ends at the menu.
+TEST(FsdemoTest, TheReadmesExampleScriptReachesTheMenu) {
+  std::ifstream readme(std::string(FS_SOURCE_DIR) + "/README.md");
+  std::string line, keys;
+  while (std::getline(readme, line)) {
+    const size_t at = line.find("fsdemo --headless --keys '");
+    if (at == std::string::npos) continue;
+    const size_t from = line.find('\'', at) + 1;
+    keys = line.substr(from, line.find('\'', from) - from);
+  }
+  ASSERT_FALSE(keys.empty()) << "no fsdemo example in README.md";
+  std::string title;
+  const RunEnd end = RunFsdemo(keys, [&](RunEnd&) { title = ScreenRowTrimmed(2); });
+  EXPECT_FALSE(end.returned);
+  EXPECT_EQ(title, "     FUNSPRITE DEMONSTRATIONS") << keys;
 }
 
 struct SlowdownCase {

@@ -196,6 +196,44 @@ TEST_F(QuestionTest, EnterWithNothingTypedIsWrong) {
   EXPECT_EQ(TextAt(4, 2, 11), "What is the");
 }
 
+// Two questions answered by keys typed ahead, "Paris" Enter "Rome" Enter, asked by three
+// kinds of loop. Only the loop that clears LastKeyCode and shows the question before the
+// first MOVE types every key into the answer and judges each answer once.
+TEST_F(QuestionTest, OnlyTheSafeLoopTypesEveryKeyAndJudgesEachAnswer) {
+  QuestionText[2] = "And of Italy?";
+  QuestionAnswers[2] = "Rome";
+  enum class Loop { kMoveFirst, kShownFirst, kSafe };
+  auto ask = [&](Loop loop, int16_t question) {
+    std::string result = " ";
+    if (loop == Loop::kSafe) LastKeyCode = 0;
+    if (loop != Loop::kMoveFirst) QUESTION(4, 2, 10, 5, question, result);
+    while (result == " ") {
+      MOVE();
+      QUESTION(4, 2, 10, 5, question, result);
+    }
+    return result + AnswerText;
+  };
+  struct Case {
+    Loop loop;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {Loop::kMoveFirst, "Naris", "Nome"},  // the first MOVE reads the key: no typing
+      {Loop::kShownFirst, "YParis", "N"},   // the stale Enter judges the second at once
+      {Loop::kSafe, "YParis", "YRome"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.loop));
+    QuestionPending = false;
+    LastKeyCode = 0;
+    KeysAt("Paris\rRome\r");
+    EXPECT_EQ(ask(c.loop, 1), c.first);
+    EXPECT_EQ(ask(c.loop, 2), c.second);
+    while (!platform::ReadKey().empty()) {
+    }
+  }
+}
+
 TEST_F(QuestionTest, BackspaceOnAnEmptyAnswerChangesNothing) {
   Frame("");
   Frame("\b");

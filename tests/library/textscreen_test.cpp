@@ -127,6 +127,21 @@ TEST_F(TextScreenTest, ShowsLinesOneToTwentyFiveCutToEightyAndEmptiesAllOfThem) 
   for (int n = 0; n <= 30; ++n) EXPECT_EQ(TextLines[n], "") << n;
 }
 
+// The small screen has 25 rows: line 25 ends on its last row, so the screen scrolls up
+// one row and line 1 is lost.
+TEST_F(TextScreenTest, LineTwentyFiveOnTheSmallScreenScrollsLineOneAway) {
+  ScreenMode = 1;
+  TextLines[1] = "FIRST";
+  TextLines[2] = "SECOND";
+  TextLines[25] = "LAST";
+  KeysAt("1");
+  TEXTSCREEN(1, "Y", "");
+  EXPECT_EQ(TextAt(1, 1, 6), "SECOND");
+  EXPECT_EQ(TextAt(24, 1, 4), "LAST");
+  EXPECT_EQ(RowText(25), std::string(40, ' '));
+  for (int row = 1; row <= 25; ++row) EXPECT_NE(TextAt(row, 1, 5), "FIRST") << row;
+}
+
 TEST_F(TextScreenTest, ClearScreenNKeepsThePictureAndEmptyLinesKeepWhatWasThere) {
   platform::Locate(2, 1);
   platform::Print("OLD SECOND ROW");
