@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/statement.h"
 
 namespace fs::library {
 
@@ -45,6 +46,8 @@ void RunRoutine(const Where& where, Body&& body) {
     body();
     return;
   }
+  // The game's call is a statement of its own, like an operation.
+  platform::BetweenStatements();
   try {
     detail::CallDepth depth;
     body();

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace fs::platform {
 
@@ -23,8 +24,13 @@ class BasicError : public std::runtime_error {
 
 // Thrown to end the program: the window was closed, a headless script ran out,
 // or an error handler halted the program. Unwinds the stack so destructors run.
+// A message says why on standard error (the launcher puts the program's name first).
 struct ProgramExit {
+  ProgramExit() = default;
+  ProgramExit(int exit_status, std::string why = {})  // NOLINT: ProgramExit{1}
+      : status(exit_status), message(std::move(why)) {}
   int status = 0;
+  std::string message;
 };
 
 // The run time's message for an error code: "Division by zero" for 11, and for a

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/errors.h"
+#include "platform/statement.h"
 
 namespace fs::platform {
 
@@ -47,6 +48,17 @@ void Machine::Tick() {
   // The program's clock moves only in waits, so the play event can only come due there or
   // when Play queues notes: an operation needs to look only when one of them said so.
   if (key_event_pending_ || play_check_) DeliverEvents();
+}
+
+void BetweenStatements() {
+  if (current_machine != nullptr) current_machine->BetweenStatements();
+}
+
+void Machine::BetweenStatements() {
+  if (++statement_counter_ >= kOperationsPerPoll) {
+    statement_counter_ = 0;
+    backend_.Poll(*this);
+  }
 }
 
 void Machine::DeliverEvents() {

@@ -39,6 +39,10 @@ class Machine : public KeySink, public FrameSource {
   void Tick();
   // Runs the handlers that are due (play and function-key events).
   void DeliverEvents();
+  // Between two statements that are no operation (a library routine's own work): now
+  // and then looks at the backend, for a closed window or a stalled run. No events and
+  // no sound, so that what a program shows and plays is what its operations make it.
+  void BetweenStatements();
 
   // --- screen (screen.cpp; the free functions of screen.h say what each does) --------
   // Switches to mode 12 or 13; error 5 for any other.
@@ -193,6 +197,7 @@ class Machine : public KeySink, public FrameSource {
 
   bool in_handler_ = false;
   int tick_counter_ = 0;
+  int statement_counter_ = 0;
 };
 
 }  // namespace fs::platform

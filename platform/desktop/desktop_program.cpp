@@ -7,6 +7,13 @@
 
 namespace fs::platform {
 
+namespace {
+// A headless run that has not waited for this long (of real time) is stopped: the clock
+// moves only in waits, so the time limit would never come. Any game that waits in its
+// frames waits many times a second.
+constexpr double kStallSeconds = 10;
+}  // namespace
+
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main) {
   return Launch(argc, argv, info, main, [](LaunchOptions options) -> std::unique_ptr<HostBackend> {
     if (options.headless) {
@@ -14,6 +21,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
       headless.script = std::move(options.script);
       if (options.seconds) headless.seconds = *options.seconds;
       headless.wav_path = std::move(options.wav_path);
+      headless.stall_seconds = kStallSeconds;
+      headless.program = options.title;
       return std::make_unique<HeadlessBackend>(std::move(headless));
     }
     SdlOptions window;

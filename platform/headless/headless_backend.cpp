@@ -9,11 +9,16 @@ namespace fs::platform {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
     : session_(std::move(options.script), options.wav_path, kSampleRate, false),
-      limit_(TimeLimitMicros(options.seconds)) {}
+      limit_(TimeLimitMicros(options.seconds)),
+      stall_watch_(options.stall_seconds, std::move(options.program)) {}
 
-void HeadlessBackend::Poll(KeySink& keys) { session_.Deliver(now_, keys); }
+void HeadlessBackend::Poll(KeySink& keys) {
+  stall_watch_.Check();
+  session_.Deliver(now_, keys);
+}
 
 void HeadlessBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
+  stall_watch_.Waited();
   for (;;) {
     session_.Deliver(now_, keys);
     if (wake_on_key && keys.HasKey()) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/stall_watch.h"
 #include "platform/host/key_script.h"
 #include "platform/host/session.h"
 
@@ -16,6 +17,9 @@ struct HeadlessOptions {
   std::vector<KeyScriptItem> script;
   double seconds = 600;  // the run ends when the clock would pass this
   std::string wav_path;  // empty: no sound is rendered
+  // Real seconds without a wait that stop the run (see StallWatch); 0: never.
+  double stall_seconds = 0;
+  std::string program;  // the program's name, for the watch's message
 };
 
 class HeadlessBackend : public HostBackend {
@@ -43,7 +47,8 @@ class HeadlessBackend : public HostBackend {
   void Present(const Frame& frame) override { session_.Presented(frame); }
   bool WantsPresent() override { return false; }
 
-  // Throws ProgramExit{0} at an {exit} item.
+  // Throws ProgramExit{0} at an {exit} item, and ProgramExit{StallWatch::kStatus} once
+  // the program has not waited for the stall time.
   void Poll(KeySink& keys) override;
   // Moves the clock through the due items up to `until`; see backend.h. Throws
   // ProgramExit{0} at the time limit (the clock stops on it) and at an {exit} item.
@@ -65,6 +70,7 @@ class HeadlessBackend : public HostBackend {
   HostSession session_;
   int64_t now_ = 0;
   int64_t limit_ = 0;
+  StallWatch stall_watch_;
 };
 
 }  // namespace fs::platform

@@ -188,6 +188,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
       main();
     } catch (const ProgramExit& e) {
       status = e.status;
+      if (!e.message.empty()) std::fprintf(stderr, "%s: %s\n", name, e.message.c_str());
     } catch (const BasicError& e) {
       std::fprintf(stderr, "%s: %s (error %d)\n", name, e.what(), e.number());
       status = 1;

@@ -11,8 +11,11 @@
 
 #include "library/args.h"
 #include "library/checked_array.h"
+#include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
+#include "platform/machine.h"
+#include "platform/test_backend.h"
 
 namespace fs::library {
 namespace {
@@ -209,6 +212,32 @@ TEST(ArgTest, AValueNoIntCanHoldIsAnOverflow) {
       EXPECT_EQ(e.number(), platform::kOverflow);
     }
   }
+}
+
+// A loop of routine calls alone, with no operation and no wait, still ends when the window
+// is closed: the routines look at the backend now and then, as operations do.
+class ClosingBackend : public platform::testing::TestBackend {
+ public:
+  bool closed = false;
+  void Poll(platform::KeySink& keys) override {
+    if (closed) throw platform::ProgramExit{0};
+    TestBackend::Poll(keys);
+  }
+};
+
+TEST(StatementTest, ALoopOfRoutineCallsEndsWhenTheWindowIsClosed) {
+  ClosingBackend backend;
+  platform::Machine machine(backend);
+  StartUp();
+  backend.closed = true;
+  int16_t hit = 0;
+  int calls = 0;
+  EXPECT_THROW(
+      {
+        for (; calls < 100000; ++calls) CHECKHIT(1, 0, 0, 10, hit);
+      },
+      platform::ProgramExit);
+  EXPECT_LT(calls, 100);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the time limit, the end of a script, and the WAV capture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/stall_watch.h"
 #include "platform/host/key_script.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/wav_writer.h"
@@ -276,6 +278,52 @@ TEST(HeadlessTest, AShotThatCannotBeWrittenIsCountedAndTheRunGoesOn) {
   RunOn(backend, [&] { key = WaitKey(); });
   EXPECT_EQ(key, "x");
   EXPECT_EQ(backend.output_failures(), 1);
+}
+
+// The clock of a headless run moves only in waits, so its time limit never comes for a
+// loop that never waits: the stall watch stops it after its time of real time.
+HeadlessOptions Watched(double stall_seconds) {
+  HeadlessOptions options = Script("");
+  options.stall_seconds = stall_seconds;
+  options.program = "fstest";
+  return options;
+}
+
+TEST(StallTest, ALoopThatNeverWaitsIsStoppedWithAMessage) {
+  HeadlessBackend backend(Watched(0.2));
+  Machine machine(backend);
+  try {
+    for (;;) SetPixel(1, 1, 2);
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status, StallWatch::kStatus);
+    EXPECT_NE(e.message.find("did not wait for .2 seconds of real time"), std::string::npos)
+        << e.message;
+  }
+}
+
+TEST(StallTest, AProgramThatWaitsIsNeverStopped) {
+  HeadlessBackend backend(Watched(0.2));
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunOn(backend, [&] {
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(700)) {
+      SetPixel(1, 1, 2);
+      WaitCounts(1);
+    }
+  });
+  EXPECT_EQ(status, -1);
+}
+
+// A loop that calls nothing of the kit never reaches a statement that could stop it.
+TEST(StallDeathTest, ALoopThatCallsNothingOfTheKitEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        HeadlessBackend backend(Watched(0.2));
+        Machine machine(backend);
+        volatile bool forever = true;
+        while (forever) {
+        }
+      },
+      ::testing::ExitedWithCode(StallWatch::kStatus), "fstest: the program did not wait");
 }
 
 }  // namespace

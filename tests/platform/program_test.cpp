@@ -150,6 +150,13 @@ TEST(ProgramTest, ExitStatuses) {
        0,
        ""},
       {"the program ends itself", {"--headless"}, [] { throw ProgramExit{3}; }, 3, ""},
+      {"the program ends itself and says why",
+       {"--headless"},
+       [] {
+         throw ProgramExit{4, "it was stuck"};
+       },
+       4,
+       "fstest: it was stuck\n"},
       {"an error reaches the top",
        {"--headless"},
        [] { SetMode(7); },
