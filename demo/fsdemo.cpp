@@ -87,7 +87,7 @@ void Show(const ScreenLine (&lines)[N]) {
 
 void StartUp() {
   library::StartUp();
-  kit::InstallGameErrorHandler();
+  kit::InstallGameErrorHandler(FsdemoInfo().name);
   library::ScreenMode = 1;
   library::RightLimit = 303;
   library::BottomLimit = 187;
@@ -175,7 +175,7 @@ void FsdemoMain() {
     // platform operations it calls directly) reaches the same handler; the call site is
     // not known there. Nothing is left to resume at this level.
     kit::HandleGameError(error, library::Where{});
-    throw platform::ProgramExit{1};
+    throw platform::ProgramExit{kit::kRunTimeErrorStatus};
   }
 }
 

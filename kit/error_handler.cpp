@@ -1,8 +1,10 @@
 #include "kit/error_handler.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "library/call.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
@@ -14,6 +16,11 @@ namespace {
 std::string_view BaseName(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string& ProgramName() {
+  static std::string name = "fsgame";
+  return name;
 }
 
 }  // namespace
@@ -33,17 +40,31 @@ void HandleGameError(const platform::BasicError& error, const library::Where& wh
   TextLines[1] = ErrorMessage;
   TextLines[3] = "Press C to continue, then F8 twice to get to line BELOW line causing error.";
   // Where the failing call is in the game's own source, so that a student finds it.
+  std::string called_from;
   if (where.line() > 0) {
-    TextLines[5] = "Called from " + std::string(BaseName(where.file_name())) + " line " +
-                   std::to_string(where.line());
+    called_from = "Called from " + std::string(BaseName(where.file_name())) + " line " +
+                  std::to_string(where.line());
+    TextLines[5] = called_from;
   }
+  // The same on standard error, for a run that no one watches (a scripted test).
+  std::fprintf(stderr, "%s: %s (error %d)%s%s\n", ProgramName().c_str(), ErrorMessage.c_str(),
+               error.number(), called_from.empty() ? "" : " - ", called_from.c_str());
+  const int status = library_error ? kErrorScreenStatus : kRunTimeErrorStatus;
   std::string keys = "Cc";
-  TEXTSCREEN(2, "Y", keys);
+  try {
+    TEXTSCREEN(2, "Y", keys);
+  } catch (const platform::ProgramExit& exit) {
+    if (exit.status != 0) throw;
+    throw platform::ProgramExit{status, "the run ended on the error screen, waiting for C"};
+  }
   ErrorMessage.clear();
   if (ScreenMode == 1) platform::SetMode(13);
-  if (!library_error) throw platform::ProgramExit{1};
+  if (!library_error) throw platform::ProgramExit{status};
 }
 
-void InstallGameErrorHandler() { library::InstallErrorHandler(HandleGameError); }
+void InstallGameErrorHandler(const std::string& program) {
+  ProgramName() = program;
+  library::InstallErrorHandler(HandleGameError);
+}
 
 }  // namespace fs::kit

@@ -11,14 +11,14 @@ int RunGame(int argc, char** argv, const std::string& name, const std::function<
   const platform::ProgramInfo info{name, "a game written with FUNSPRITE", {}};
   return platform::RunProgram(argc, argv, info, [&] {
     library::StartUp();
-    InstallGameErrorHandler();
+    InstallGameErrorHandler(name);
     try {
       game();
     } catch (const platform::BasicError& error) {
       // A run-time error of the game's own statements (not inside a library call):
       // shown like any other, then the program halts.
       HandleGameError(error, library::Where{});
-      throw platform::ProgramExit{1};
+      throw platform::ProgramExit{kRunTimeErrorStatus};
     }
   });
 }

@@ -8,7 +8,9 @@
 
 namespace fs::kit {
 
-// Returns the program's exit status: 0 when the game returns, 1 after a run-time error.
+// Returns the program's exit status: 0 when the game returns (or the run ends normally),
+// 1 after a run-time error, 3 when the run ends while a library error waits for C, and
+// the launcher's others (2 bad options, 4 a headless run that stopped waiting).
 int RunGame(int argc, char** argv, const std::string& name, const std::function<void()>& game);
 
 }  // namespace fs::kit

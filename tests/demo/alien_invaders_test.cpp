@@ -430,7 +430,7 @@ TEST_F(AlienInvadersTest, ALibraryErrorWaitsOnA640x480ScreenForC) {
   const RunEnd end = Play([&](State&, int frame) {
     if (frame == 3) library::CHANGECHAR(10, 9);
   });
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.status, kit::kErrorScreenStatus);
   EXPECT_EQ(end.width, 640);
   EXPECT_EQ(ScreenRowTrimmed(1), "CALL CHANGECHAR: Char.no not created by call definechar");
   EXPECT_EQ(ScreenRowTrimmed(5).rfind("Called from alien_invaders_test.cpp line ", 0), 0u);

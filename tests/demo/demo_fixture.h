@@ -48,7 +48,7 @@ class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     library::StartUp();
-    kit::InstallGameErrorHandler();
+    kit::InstallGameErrorHandler("fsdemo");
     library::MusicSwitch = "Y";
   }
   void TearDown() override { library::InstallErrorHandler(nullptr); }

@@ -40,7 +40,7 @@ TEST_F(ErrorHandlerTest, LibraryErrorShowsMessageAndCallSiteOnCleared640x480Scre
     line = __LINE__ + 1;
     library::COLOUR("g", "green", 0, 0, 0);
   });
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.status, kit::kErrorScreenStatus);
   EXPECT_EQ(end.width, 640);
   EXPECT_EQ(ScreenRowTrimmed(1), "CALL COLOUR: Colour Code not between 0 to 9 or between A to F");
   EXPECT_EQ(ScreenRowTrimmed(2), "");
@@ -100,7 +100,7 @@ TEST_F(ErrorHandlerTest, RunTimeErrorInARoutineShowsItsMessageAndHaltsAfterC) {
 TEST_F(ErrorHandlerTest, RunTimeErrorMessageIsShownUntilC) {
   StartGameScreen();
   const RunEnd end = Run([&] { library::COLOUR("1", "blue", 64, 0, 0); });
-  EXPECT_EQ(end.status, 0);  // still waiting for C
+  EXPECT_EQ(end.status, kit::kRunTimeErrorStatus);  // ended while waiting for C
   EXPECT_EQ(ScreenRowTrimmed(1), "Illegal function call");
   EXPECT_EQ(ScreenRowTrimmed(3), kPressC);
   EXPECT_NE(ScreenRowTrimmed(5).find("Called from error_handler_test.cpp line "),
@@ -115,7 +115,7 @@ TEST_F(ErrorHandlerTest, DivisionByZeroInMoveShowsItsMessageAndEndsTheProgramAft
   // divides by the step length.
   library::CREATE(1, 1, 100, 187, 40, 0, 180, "S", "W", "");
   const RunEnd shown = Run([] { library::MOVE(); });
-  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.status, kit::kRunTimeErrorStatus);
   EXPECT_EQ(shown.width, 640);
   EXPECT_EQ(ScreenRowTrimmed(1), "Division by zero");
 
@@ -145,7 +145,7 @@ TEST_P(RunTimeMessageTest, ShowsTheRunTimesMessageForTheCode) {
   const RunEnd end = Run([&] {
     kit::HandleGameError(platform::BasicError(c.code, "ignored", false), library::Where{});
   });
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.status, kit::kRunTimeErrorStatus);
   EXPECT_EQ(end.width, 640);
   EXPECT_EQ(ScreenRowTrimmed(1), c.message);
   EXPECT_EQ(ScreenRowTrimmed(5), "");  // no call site known
@@ -171,7 +171,7 @@ TEST_F(ErrorHandlerTest, AfterALibraryErrorARunTimeErrorStillShowsItsOwnMessage)
   Type("C");
   ASSERT_TRUE(Run([] { library::MUSIC("Q", "L64", "T255", "O1", "AB"); }).returned);
   const RunEnd end = Run([] { library::COLOUR("2", "green", 0, 64, 0); });
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.status, kit::kRunTimeErrorStatus);
   EXPECT_EQ(ScreenRowTrimmed(1), "Illegal function call");
 }
 
@@ -185,7 +185,7 @@ TEST_F(ErrorHandlerTest, RepeatedBadCallShowsTheMessageOncePerCall) {
     }
   });
   // Two C's answer two messages; the third waits.
-  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(end.status, kit::kErrorScreenStatus);
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(ScreenRowTrimmed(1), "CALL COLOUR: Colour Code not between 0 to 9 or between A to F");
 }

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/error_handler.h"
+#include "library/call.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -40,7 +43,7 @@ TEST(RunGameTest, ABadCallShowsItsMessageAndTheLineOfTheGameThatMadeIt) {
         }
       },
       "");
-  EXPECT_EQ(status, 0);  // the keys ran out while the message waited for C
+  EXPECT_EQ(status, kErrorScreenStatus);  // the keys ran out while the message waited for C
   EXPECT_NE(screen.find("CALL CREATE: Sprite.no is less than 0 or greater than  90"),
             std::string::npos)
       << screen;
@@ -73,6 +76,45 @@ TEST(RunGameTest, ARunTimeErrorInTheGamesOwnStatementsEndsTheProgramAfterC) {
       "c");
   EXPECT_FALSE(went_on);
   EXPECT_EQ(status, 1);
+}
+
+// A scripted run of a broken game fails the script: the exit status says how the run
+// ended, and standard error has the error as the screen showed it.
+TEST(RunGameTest, ARunThatStopsOnAnErrorSaysSoOnStandardError) {
+  const library::Where call = library::Where::current();
+  auto broken = [&] {
+    library::ScreenMode = 1;
+    library::DELETE(3, 2, call);
+  };
+  auto runtime = [] { platform::Locate(0, 1); };
+  const std::string bad_call =
+      "mygame: CALL DELETE: Sprite.no1 is 0 or Sprite.no1 is greater than Sprite.no2 (error 160)"
+      " - Called from run_game_test.cpp line " +
+      std::to_string(call.line()) + "\n";
+  const std::string bad_operation = "mygame: Illegal function call (error 5)\n";
+  const std::string ended = "mygame: the run ended on the error screen, waiting for C\n";
+  struct Case {
+    const char* what;
+    std::function<void()> game;
+    const char* keys;
+    int status;
+    std::string err;  // all of standard error
+  };
+  const Case cases[] = {
+      {"a game that ends normally", [] { library::ScreenMode = 1; }, "", 0, ""},
+      {"a library error left on the screen", broken, "", kErrorScreenStatus, bad_call + ended},
+      {"a library error continued with C", broken, "c", 0, bad_call},
+      {"a run-time error halts after C", runtime, "c", kRunTimeErrorStatus, bad_operation},
+      {"a run-time error left on the screen", runtime, "", kRunTimeErrorStatus,
+       bad_operation + ended},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::testing::internal::CaptureStderr();
+    const int status = RunMyGame(c.game, c.keys);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_EQ(status, c.status);
+  }
 }
 
 }  // namespace
