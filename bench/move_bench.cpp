@@ -13,6 +13,7 @@
 
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "library/tables.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"

@@ -7,6 +7,7 @@
 #include "kit/error_handler.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/text.h"

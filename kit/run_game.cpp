@@ -2,6 +2,7 @@
 
 #include "kit/error_handler.h"
 #include "library/routines.h"
+#include "library/startup.h"
 #include "platform/errors.h"
 #include "platform/host/program.h"
 

@@ -7,15 +7,13 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 
+#include "library/where.h"
 #include "platform/errors.h"
 #include "platform/statement.h"
 
 namespace fs::library {
-
-using Where = std::source_location;
 
 // Called with the error and the game's call that raised it (line 0 when unknown).
 // To halt the program it throws platform::ProgramExit; to resume it returns.

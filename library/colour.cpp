@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <string>
 
+#include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/tables.h"

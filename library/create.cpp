@@ -1,4 +1,5 @@
 
+#include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"

@@ -1,3 +1,4 @@
+#include "library/call.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"

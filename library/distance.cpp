@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"

@@ -1,3 +1,4 @@
+#include "library/call.h"
 #include "library/routines.h"
 #include "platform/keys.h"
 #include "platform/timer.h"

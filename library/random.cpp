@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "library/call.h"
 #include "library/routines.h"
 #include "platform/timer.h"
 

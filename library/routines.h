@@ -6,7 +6,7 @@
 #pragma once
 
 #include "library/args.h"
-#include "library/call.h"
+#include "library/where.h"
 
 namespace fs::library {
 
@@ -109,8 +109,5 @@ void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntAr
 void PAUSE(IntArg seconds, Where where = Where::current());
 // result := a random whole number between low and high, given in either order.
 void RANDOM(IntArg low, IntArg high, IntArg result, Where where = Where::current());
-
-// The library start-up: tables, random seed, music feeder, screen, limits, palette.
-void StartUp();
 
 }  // namespace fs::library

@@ -1,5 +1,6 @@
 #include "library/shared_state.h"
 
+#include "library/startup.h"
 #include "library/tables.h"
 
 namespace fs::library {

@@ -33,8 +33,4 @@ extern CheckedArray<std::string, 0, 30> TextLines;
 extern CheckedArray<std::string, 0, 20> QuestionText;
 extern CheckedArray<std::string, 0, 20> QuestionAnswers;
 
-// Every shared setting and table back to its initial value (numbers 0, strings empty,
-// the library's private tables too). The first step of the start-up.
-void ResetSharedState();
-
 }  // namespace fs::library

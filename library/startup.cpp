@@ -1,3 +1,5 @@
+#include "library/startup.h"
+
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"

@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"

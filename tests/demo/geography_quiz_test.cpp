@@ -14,6 +14,7 @@
 #include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/machine.h"
 #include "tests/demo/demo_fixture.h"
 #include "tests/platform/test_backend.h"

@@ -17,6 +17,7 @@
 #include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host/key_script.h"

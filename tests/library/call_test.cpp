@@ -13,6 +13,7 @@
 #include "library/checked_array.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/test_backend.h"

@@ -14,6 +14,7 @@
 #include "library/call.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/errors.h"
 #include "platform/font.h"
 #include "platform/keys.h"
