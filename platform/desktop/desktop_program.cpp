@@ -7,13 +7,6 @@
 
 namespace fs::platform {
 
-namespace {
-// A headless run that has not waited for this long (of real time) is stopped: the clock
-// moves only in waits, so the time limit would never come. Any game that waits in its
-// frames waits many times a second.
-constexpr double kStallSeconds = 10;
-}  // namespace
-
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main) {
   return Launch(argc, argv, info, main, [](LaunchOptions options) -> std::unique_ptr<HostBackend> {
     if (options.headless) {

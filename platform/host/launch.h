@@ -15,6 +15,10 @@
 
 namespace fs::platform {
 
+// A headless run whose program has not waited for this long of real time is stopped
+// (exit status 4): its clock moves only in waits, so its time limit would never come.
+inline constexpr double kStallSeconds = 10;
+
 // What the command line asks of the backend.
 struct LaunchOptions {
   std::string title;  // the program's name

@@ -58,6 +58,15 @@ void PrintHelp(const ProgramInfo& info) {
   };
   for (const CommonOption& option : kCommonOptions) line(option.name, option.argument, option.help);
   for (const ExtraOption& option : info.extra) line(option.name, option.argument, option.help);
+  std::printf(
+      "\nExit status:\n"
+      "  0  the program ended: it returned, the window was closed, the keys or the time ran out\n"
+      "  1  a run-time error ended it, or the window or a file could not be made\n"
+      "  2  the command line was wrong\n"
+      "  3  the run ended while a game's error screen waited for C\n"
+      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
+      "An error that ends a run is also written on standard error.\n",
+      kStallSeconds);
 }
 
 double ReadSeconds(const std::string& text) {

@@ -231,7 +231,9 @@ TEST(ProgramTest, HelpListsEveryOptionAndTheProgramsOwn) {
   for (const char* part :
        {"Usage: fsmenu", "The distribution utility.", "--headless", "--keys SCRIPT",
         "--shot FILE.png", "--wav FILE.wav", "--seconds S", "--record FILE", "--help",
-        "--lpt N=PATH", "print to PATH instead of LPTn", "--fast"}) {
+        "--lpt N=PATH", "print to PATH instead of LPTn", "--fast",
+        "Exit status:", "  3  the run ended while a game's error screen waited for C",
+        "  4  headless: the program did not wait for 10 seconds"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
   }
   bool ran = false;
