@@ -16,6 +16,7 @@
 #include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
