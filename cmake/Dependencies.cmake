@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 find_package(PNG REQUIRED)
 find_package(ZLIB REQUIRED)
+# What a game compiled by fsgame links after the kit's archives.
+set(FS_KIT_SYSTEM_LINKS -lSDL2 -lpng -lz)
 if(FS_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -4,6 +4,7 @@
 # screen at the end must be the same as that of the template built in the kit's tree.
 # The install holds the public surface only, and a broken copy of the template fails
 # its scripted run with the error on standard error.
+# Then the install is moved elsewhere and its fsgame runs the template the same way.
 set -euo pipefail
 build=$1
 source=$2
@@ -60,3 +61,10 @@ if [ "$status" -ne 3 ] || ! grep -qxF "$expected" "$work/err.txt"; then
   exit 1
 fi
 echo "the installed kit builds and runs the template, and shows only its public surface"
+
+mv "$work/prefix" "$work/moved"
+cp "$source/examples/template/mygame.cpp" "$work/mygame.cpp"
+(cd "$work" && XDG_CACHE_HOME="$work/cache" ./moved/bin/fsgame mygame.cpp --headless --keys "$keys" \
+  --shot fsgame.png)
+cmp "$work/fsgame.png" "$work/in-tree.png"
+echo "fsgame of the moved install builds and runs the template"

@@ -1,0 +1,54 @@
+// Built games are kept in a cache, one folder per game file, and built again only when
+// the file, a header it includes, the kit or the compiler changed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/fsgame/kit_file.h"
+
+namespace fs::fsgame {
+
+struct GameBuild {
+  std::filesystem::path source;  // the game file as given, from the current folder
+  std::string name;              // the file's name without .cpp: the program's name
+  std::filesystem::path folder;  // the game's place in the cache
+  std::filesystem::path program() const { return folder / name; }
+};
+
+// $XDG_CACHE_HOME/funsprite, else $HOME/.cache/funsprite.
+std::filesystem::path CacheRoot();
+
+// The cache folder of one game file: named after the file and its absolute path.
+GameBuild PlanGame(const std::filesystem::path& source, const std::filesystem::path& cache_root);
+
+// The compiler's command line that builds the game into `output` and lists the headers it
+// read in `depfile`.
+std::vector<std::string> CompileCommand(const Kit& kit, const std::filesystem::path& source,
+                                        const std::filesystem::path& output,
+                                        const std::filesystem::path& depfile);
+
+// The files a make-style dependency list (the compiler's -MMD output) names after its
+// target, with "\ " read as a blank.
+std::vector<std::string> ReadDependencies(std::string_view text);
+
+// What the built program depends on, one line an input: the command, the game file's
+// contents, and the size and time of every other file (compiler, kit, headers).
+std::string Stamp(const Kit& kit, const GameBuild& game, const std::vector<std::string>& headers);
+
+// The headers the last build of the game read, as its dependency list names them.
+std::vector<std::string> StoredHeaders(const GameBuild& game);
+
+// true when the program is built and nothing it depends on changed since.
+bool UpToDate(const Kit& kit, const GameBuild& game);
+
+// Runs the compiler, whose messages reach the terminal unchanged. Returns its exit
+// status; on 0 the program is in place with its stamp.
+int BuildGame(const Kit& kit, const GameBuild& game);
+
+// FNV-1a, 64 bits.
+uint64_t Hash(std::string_view bytes);
+
+}  // namespace fs::fsgame
