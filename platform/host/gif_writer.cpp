@@ -1,0 +1,323 @@
+#include "platform/host/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host/frame_convert.h"
+
+namespace fs::platform {
+
+namespace {
+
+constexpr int kMaxWidth = 640;
+constexpr int kMaxHeight = 480;
+constexpr uint32_t kUnpainted = 0xFFFFFFFFu;
+constexpr int kMaxDelay = 65535;  // the GIF field is 16 bits
+
+uint32_t Key(Rgb6 c) { return uint32_t{c.r} << 12 | uint32_t{c.g} << 6 | uint32_t{c.b}; }
+
+bool operator==(Rgb6 a, Rgb6 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// Hundredths of a second, rounded to the nearest.
+int64_t Centis(int64_t micros) { return (micros + 5000) / 10000; }
+
+// The size of the smallest GIF colour table with room for `count` entries.
+int TableSize(int count) {
+  int size = 2;
+  while (size < count && size < 256) size *= 2;
+  return size;
+}
+
+bool Usable(const Frame& frame) {
+  return frame.pixels != nullptr && frame.palette != nullptr && frame.width > 0 &&
+         frame.height > 0 && frame.width <= kMaxWidth && frame.height <= kMaxHeight;
+}
+
+}  // namespace
+
+GifWriter::~GifWriter() {
+  if (is_open()) Close(pending_start_);
+}
+
+int GifWriter::OutputBytes(GifFileType* gif, const uint8_t* bytes, int length) {
+  auto* self = static_cast<GifWriter*>(gif->UserData);
+  self->bytes_.insert(self->bytes_.end(), bytes, bytes + length);
+  return length;
+}
+
+bool GifWriter::Open(const std::string& path, const Frame& frame, int64_t micros) {
+  if (is_open()) Close(micros);
+  if (!Usable(frame)) return false;
+  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ == nullptr) return false;
+  path_ = path;
+  int error = 0;
+  gif_ = EGifOpen(this, OutputBytes, &error);
+  if (gif_ == nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
+  EGifSetGifVersion(gif_, true);
+  bytes_.clear();
+  failed_ = false;
+  started_ = false;
+  canvas_width_ = frame.width;
+  canvas_height_ = frame.height;
+  shown_.assign(size_t{kMaxWidth} * kMaxHeight, kUnpainted);
+  rows_.resize(size_t{kMaxWidth} * kMaxHeight);
+  pending_.pixels.resize(size_t{kMaxWidth} * kMaxHeight);
+  clip_start_ = micros;
+  pending_start_ = micros;
+  Keep(frame);
+  return true;
+}
+
+void GifWriter::Keep(const Frame& frame) {
+  pending_.width = frame.width;
+  pending_.height = frame.height;
+  std::memcpy(pending_.pixels.data(), frame.pixels, size_t(frame.width) * size_t(frame.height));
+  pending_.palette = *frame.palette;
+}
+
+bool GifWriter::SameColours(const Frame& frame) const {
+  const size_t count = size_t(frame.width) * size_t(frame.height);
+  for (size_t i = 0; i < count; ++i) {
+    if (Key((*frame.palette)[frame.pixels[i]]) != Key(pending_.palette[pending_.pixels[i]])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void GifWriter::Capture(const Frame& frame, int64_t micros) {
+  if (!is_open() || !Usable(frame)) return;
+  const bool same_size = frame.width == pending_.width && frame.height == pending_.height;
+  if (same_size) {
+    const size_t count = size_t(frame.width) * size_t(frame.height);
+    if (std::memcmp(frame.pixels, pending_.pixels.data(), count) == 0 &&
+        std::memcmp(frame.palette->data(), pending_.palette.data(), sizeof pending_.palette) == 0) {
+      return;
+    }
+    if (SameColours(frame)) {
+      Keep(frame);  // other attributes, the same picture
+      return;
+    }
+  }
+  const int64_t shown_for = Centis(micros - clip_start_) - Centis(pending_start_ - clip_start_);
+  if (shown_for >= kMinDelay) {
+    Emit(shown_for);
+    pending_start_ = micros;
+  }
+  Keep(frame);
+}
+
+bool GifWriter::Close(int64_t micros) {
+  if (!is_open()) return false;
+  const int64_t shown_for = Centis(micros - clip_start_) - Centis(pending_start_ - clip_start_);
+  Emit(std::max<int64_t>(shown_for, kMinDelay));
+  int error = 0;
+  if (EGifCloseFile(gif_, &error) != GIF_OK) failed_ = true;
+  gif_ = nullptr;
+  // The logical screen is the largest screen of the clip, known only now.
+  if (bytes_.size() >= 10) {
+    bytes_[6] = static_cast<uint8_t>(canvas_width_ & 0xFF);
+    bytes_[7] = static_cast<uint8_t>(canvas_width_ >> 8);
+    bytes_[8] = static_cast<uint8_t>(canvas_height_ & 0xFF);
+    bytes_[9] = static_cast<uint8_t>(canvas_height_ >> 8);
+  }
+  if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size()) failed_ = true;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+  return !failed_;
+}
+
+void GifWriter::Emit(int64_t delay) {
+  const Image& image = pending_;
+  const int width = std::max(canvas_width_, image.width);
+  const int height = std::max(canvas_height_, image.height);
+  std::array<Rgb6, 256> colours = image.palette;
+
+  // The rectangle whose colours change; beside a smaller screen the clip shows black.
+  auto key_at = [&](int x, int y) -> uint32_t {
+    if (x >= image.width || y >= image.height) return 0;
+    return Key(colours[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]]);
+  };
+  int left = width, top = height, right = -1, bottom = -1;
+  std::array<bool, 256> used{};
+  bool outside = false;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* shown = &shown_[size_t(y) * kMaxWidth];
+    for (int x = 0; x < width; ++x) {
+      if (key_at(x, y) == shown[x]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      if (x < image.width && y < image.height) {
+        used[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]] = true;
+      } else {
+        outside = true;
+      }
+    }
+  }
+  canvas_width_ = width;
+  canvas_height_ = height;
+  if (right < 0) {
+    Hold(delay);  // nothing shows differently: the last frame stays longer
+    return;
+  }
+  int black = -1;
+  if (outside) {
+    for (int i = 0; i < 256 && black < 0; ++i) {
+      if (colours[i] == Rgb6{}) black = i;
+    }
+    for (int i = 255; i >= 0 && black < 0; --i) {
+      if (!used[i]) black = i;
+    }
+    if (black < 0) black = 0;
+    colours[black] = Rgb6{};
+    used[black] = true;
+  }
+  int highest = 0;
+  for (int i = 0; i < 256; ++i) {
+    if (used[i]) highest = i;
+  }
+
+  // Attributes map to the clip's global colour table when it holds their colours, with
+  // an index left over for "unchanged"; else the frame carries a table of its own.
+  std::array<uint8_t, 256> map{};
+  int transparent = -1;
+  const std::array<Rgb6, 256>* local = nullptr;
+  int local_count = 0;
+  if (!started_) {
+    global_ = colours;
+    global_count_ = TableSize(std::min(256, highest + 2));  // room for "unchanged" later
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
+    std::array<GifColorType, 256> entries{};
+    for (int i = 0; i < global_count_; ++i) {
+      entries[i] = {Expand6(global_[i].r), Expand6(global_[i].g), Expand6(global_[i].b)};
+    }
+    ColorMapObject* table = GifMakeMapObject(global_count_, entries.data());
+    if (table == nullptr || EGifPutScreenDesc(gif_, width, height, 8, 0, table) != GIF_OK) {
+      failed_ = true;
+    }
+    GifFreeMapObject(table);
+    // Viewers play the clip over and over.
+    static const uint8_t kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const uint8_t kLoopForever[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) != GIF_OK ||
+        EGifPutExtensionTrailer(gif_) != GIF_OK) {
+      failed_ = true;
+    }
+    started_ = true;
+  } else {
+    bool global_fits = true;
+    std::array<bool, 256> taken{};
+    for (int i = 0; i <= highest && global_fits; ++i) {
+      if (!used[i]) continue;
+      int j = -1;
+      if (i < global_count_ && global_[i] == colours[i]) {
+        j = i;
+      } else {
+        for (int k = 0; k < global_count_ && j < 0; ++k) {
+          if (global_[k] == colours[i]) j = k;
+        }
+      }
+      if (j < 0) {
+        global_fits = false;
+      } else {
+        map[i] = static_cast<uint8_t>(j);
+        taken[j] = true;
+      }
+    }
+    if (global_fits) {
+      for (int k = global_count_ - 1; k >= 0 && transparent < 0; --k) {
+        if (!taken[k]) transparent = k;
+      }
+      global_fits = transparent >= 0;
+    }
+    if (!global_fits) {
+      for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
+      local = &colours;
+      local_count = TableSize(highest + 1);
+      transparent = -1;
+      for (int k = local_count - 1; k >= 0 && transparent < 0; --k) {
+        if (!used[k]) transparent = k;
+      }
+      if (transparent < 0 && local_count < 256) {
+        transparent = local_count;
+        local_count *= 2;
+      }
+    }
+  }
+
+  // The rectangle's pixels: "unchanged" where the colour stays.
+  const int rect_width = right - left + 1;
+  const int rect_height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y) {
+    uint32_t* shown = &shown_[size_t(y) * kMaxWidth];
+    uint8_t* row = &rows_[size_t(y - top) * size_t(rect_width)];
+    for (int x = left; x <= right; ++x) {
+      const bool inside = x < image.width && y < image.height;
+      const int attribute =
+          inside ? image.pixels[size_t(y) * size_t(image.width) + size_t(x)] : black;
+      const uint32_t key = inside ? Key(colours[attribute]) : 0;
+      if (key == shown[x] && transparent >= 0) {
+        row[x - left] = static_cast<uint8_t>(transparent);
+      } else {
+        row[x - left] = map[attribute];
+        shown[x] = key;
+      }
+    }
+  }
+  WriteFrame(left, top, rect_width, rect_height,
+             static_cast<int>(std::min<int64_t>(delay, kMaxDelay)), transparent, local,
+             local_count);
+  if (delay > kMaxDelay) Hold(delay - kMaxDelay);
+}
+
+void GifWriter::WriteFrame(int left, int top, int width, int height, int delay, int transparent,
+                           const std::array<Rgb6, 256>* local, int local_count) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = delay;
+  control.TransparentColor = transparent;
+  GifByteType extension[4];
+  const size_t length = EGifGCBToExtension(&control, extension);
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
+      GIF_OK) {
+    failed_ = true;
+  }
+  ColorMapObject* table = nullptr;
+  if (local != nullptr) {
+    std::array<GifColorType, 256> entries{};
+    for (int i = 0; i < local_count; ++i) {
+      entries[i] = {Expand6((*local)[i].r), Expand6((*local)[i].g), Expand6((*local)[i].b)};
+    }
+    table = GifMakeMapObject(local_count, entries.data());
+  }
+  if (EGifPutImageDesc(gif_, left, top, width, height, false, table) != GIF_OK) failed_ = true;
+  for (int y = 0; y < height && !failed_; ++y) {
+    if (EGifPutLine(gif_, &rows_[size_t(y) * size_t(width)], width) != GIF_OK) failed_ = true;
+  }
+  if (table != nullptr) GifFreeMapObject(table);
+}
+
+void GifWriter::Hold(int64_t delay) {
+  // One transparent pixel that carries the time.
+  while (delay > 0) {
+    rows_[0] = 0;
+    WriteFrame(0, 0, 1, 1, static_cast<int>(std::min<int64_t>(delay, kMaxDelay)), 0, nullptr, 0);
+    delay -= kMaxDelay;
+  }
+}
+
+}  // namespace fs::platform

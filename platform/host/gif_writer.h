@@ -1,0 +1,82 @@
+// Animated GIF clips of the screen, encoded with giflib.
+//
+// Each frame is the indexed screen with its own palette at the screen's own size. After
+// the first, a frame stores only the rectangle whose colours changed, with the pixels
+// that kept their colour transparent, so a clip of a game stays small. A palette change
+// shows because colours are compared, not attributes. Delays come from the program's
+// clock: each frame's start is rounded to the nearest hundredth of a second, so the
+// clip keeps the pace however the frames fall. A screen of another size (a mode change)
+// makes the clip as large as its largest screen, with black beside a smaller one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+struct GifFileType;
+
+namespace fs::platform {
+
+class GifWriter {
+ public:
+  // The shortest delay in hundredths: viewers show shorter frames much too slowly, so
+  // a change that comes sooner replaces the frame waiting to be written.
+  static constexpr int kMinDelay = 2;
+
+  GifWriter() = default;
+  ~GifWriter();
+  GifWriter(const GifWriter&) = delete;
+  GifWriter& operator=(const GifWriter&) = delete;
+
+  // Starts a clip whose first frame is `frame`, shown from `micros` on the program's
+  // clock. false when the file cannot be created. A clip already open is closed first.
+  bool Open(const std::string& path, const Frame& frame, int64_t micros);
+  bool is_open() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  // The screen as it shows from `micros` on. Allocates nothing unless the screen changed.
+  void Capture(const Frame& frame, int64_t micros);
+
+  // Ends the clip at `micros` and writes the file; false when it could not be written.
+  // The last frame lasts at least kMinDelay.
+  bool Close(int64_t micros);
+
+ private:
+  struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    std::array<Rgb6, 256> palette{};
+  };
+  static int OutputBytes(GifFileType* gif, const uint8_t* bytes, int length);
+  void Keep(const Frame& frame);
+  bool SameColours(const Frame& frame) const;
+  void Emit(int64_t delay);
+  void WriteFrame(int left, int top, int width, int height, int delay, int transparent,
+                  const std::array<Rgb6, 256>* local, int local_count);
+  void Hold(int64_t delay);
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  GifFileType* gif_ = nullptr;
+  std::vector<uint8_t> bytes_;
+  bool failed_ = false;
+
+  Image pending_;  // the screen since pending_start_, not yet written
+  int64_t pending_start_ = 0;
+  int64_t clip_start_ = 0;
+  bool started_ = false;  // the first frame is written
+
+  std::vector<uint32_t> shown_;  // the colour of each pixel of the clip as it shows now
+  int canvas_width_ = 0;
+  int canvas_height_ = 0;
+  std::array<Rgb6, 256> global_{};
+  int global_count_ = 0;
+  std::vector<uint8_t> rows_;  // the rectangle being written
+};
+
+}  // namespace fs::platform
