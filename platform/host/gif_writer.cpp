@@ -47,9 +47,8 @@ int GifWriter::OutputBytes(GifFileType* gif, const uint8_t* bytes, int length) {
   return length;
 }
 
-bool GifWriter::Open(const std::string& path, const Frame& frame, int64_t micros) {
-  if (is_open()) Close(micros);
-  if (!Usable(frame)) return false;
+bool GifWriter::Open(const std::string& path) {
+  if (is_open()) Close(pending_start_);
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
   path_ = path;
@@ -58,20 +57,17 @@ bool GifWriter::Open(const std::string& path, const Frame& frame, int64_t micros
   if (gif_ == nullptr) {
     std::fclose(file_);
     file_ = nullptr;
+    std::remove(path.c_str());
     return false;
   }
   EGifSetGifVersion(gif_, true);
   bytes_.clear();
   failed_ = false;
   started_ = false;
-  canvas_width_ = frame.width;
-  canvas_height_ = frame.height;
+  captured_ = false;
   shown_.assign(size_t{kMaxWidth} * kMaxHeight, kUnpainted);
   rows_.resize(size_t{kMaxWidth} * kMaxHeight);
   pending_.pixels.resize(size_t{kMaxWidth} * kMaxHeight);
-  clip_start_ = micros;
-  pending_start_ = micros;
-  Keep(frame);
   return true;
 }
 
@@ -94,6 +90,15 @@ bool GifWriter::SameColours(const Frame& frame) const {
 
 void GifWriter::Capture(const Frame& frame, int64_t micros) {
   if (!is_open() || !Usable(frame)) return;
+  if (!captured_) {
+    captured_ = true;
+    canvas_width_ = frame.width;
+    canvas_height_ = frame.height;
+    clip_start_ = micros;
+    pending_start_ = micros;
+    Keep(frame);
+    return;
+  }
   const bool same_size = frame.width == pending_.width && frame.height == pending_.height;
   if (same_size) {
     const size_t count = size_t(frame.width) * size_t(frame.height);
@@ -116,8 +121,10 @@ void GifWriter::Capture(const Frame& frame, int64_t micros) {
 
 bool GifWriter::Close(int64_t micros) {
   if (!is_open()) return false;
-  const int64_t shown_for = Centis(micros - clip_start_) - Centis(pending_start_ - clip_start_);
-  Emit(std::max<int64_t>(shown_for, kMinDelay));
+  if (captured_) {
+    const int64_t shown_for = Centis(micros - clip_start_) - Centis(pending_start_ - clip_start_);
+    Emit(std::max<int64_t>(shown_for, kMinDelay));
+  }
   int error = 0;
   if (EGifCloseFile(gif_, &error) != GIF_OK) failed_ = true;
   gif_ = nullptr;
@@ -131,6 +138,10 @@ bool GifWriter::Close(int64_t micros) {
   if (std::fwrite(bytes_.data(), 1, bytes_.size(), file_) != bytes_.size()) failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
+  if (!captured_) {
+    std::remove(path_.c_str());
+    failed_ = true;
+  }
   bytes_.clear();
   bytes_.shrink_to_fit();
   return !failed_;

@@ -32,17 +32,17 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Starts a clip whose first frame is `frame`, shown from `micros` on the program's
-  // clock. false when the file cannot be created. A clip already open is closed first.
-  bool Open(const std::string& path, const Frame& frame, int64_t micros);
+  // Creates the file of a new clip; false when it cannot. The clip starts with the first
+  // capture. A clip already open is closed first, at its last capture.
+  bool Open(const std::string& path);
   bool is_open() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
 
-  // The screen as it shows from `micros` on. Allocates nothing unless the screen changed.
+  // The screen as it shows from `micros` on the program's clock. Allocates nothing.
   void Capture(const Frame& frame, int64_t micros);
 
-  // Ends the clip at `micros` and writes the file; false when it could not be written.
-  // The last frame lasts at least kMinDelay.
+  // Ends the clip at `micros` and writes the file; false when it could not be written or
+  // nothing was captured (then no file is left). The last frame lasts at least kMinDelay.
   bool Close(int64_t micros);
 
  private:
@@ -69,7 +69,8 @@ class GifWriter {
   Image pending_;  // the screen since pending_start_, not yet written
   int64_t pending_start_ = 0;
   int64_t clip_start_ = 0;
-  bool started_ = false;  // the first frame is written
+  bool captured_ = false;  // the clip has its first frame
+  bool started_ = false;   // the first frame is written
 
   std::vector<uint32_t> shown_;  // the colour of each pixel of the clip as it shows now
   int canvas_width_ = 0;

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/host/frame_convert.h"
 #include "platform/gif_clip.h"
+#include "platform/host/frame_convert.h"
 
 namespace fs::platform {
 namespace {
@@ -68,7 +68,8 @@ TEST_F(GifWriterTest, TheFirstFrameIsWholeThenOnlyChangedRectanglesAreStored) {
   for (std::string& clip_bytes : bytes) {
     GifWriter gif;
     Screen s = screen;
-    ASSERT_TRUE(gif.Open(Path("a.gif"), s.frame(), 5'000'000));
+    ASSERT_TRUE(gif.Open(Path("a.gif")));
+    gif.Capture(s.frame(), 5'000'000);
     s.Set(10, 20, 2);
     s.Set(30, 25, 3);
     gif.Capture(s.frame(), 5'100'000);
@@ -124,7 +125,8 @@ TEST_F(GifWriterTest, DelaysKeepThePaceOfTheProgramsClock) {
   for (const Case& c : cases) {
     GifWriter gif;
     Screen s(320, 200, 1);
-    ASSERT_TRUE(gif.Open(Path("pace.gif"), s.frame(), 0));
+    ASSERT_TRUE(gif.Open(Path("pace.gif")));
+    gif.Capture(s.frame(), 0);
     int64_t t = 0;
     for (int i = 0; i < c.changes; ++i) {
       t += c.interval;
@@ -153,7 +155,8 @@ TEST_F(GifWriterTest, APaletteChangeShowsWhereItsColourIs) {
   }
   for (int x = 40; x < 50; ++x) s.Set(x, 100, 2);
   GifWriter gif;
-  ASSERT_TRUE(gif.Open(Path("palette.gif"), s.frame(), 0));
+  ASSERT_TRUE(gif.Open(Path("palette.gif")));
+  gif.Capture(s.frame(), 0);
   s.palette[1] = {0, 63, 0};  // red becomes green; the attributes stay
   gif.Capture(s.frame(), 100000);
   s.palette[77] = {63, 63, 63};  // an attribute nobody shows
@@ -185,7 +188,8 @@ TEST_F(GifWriterTest, AModeChangeMakesTheClipAsLargeAsItsLargestScreen) {
   large.Set(600, 400, 3);
   Screen small_again(320, 200, 3);
   GifWriter gif;
-  ASSERT_TRUE(gif.Open(Path("modes.gif"), small.frame(), 0));
+  ASSERT_TRUE(gif.Open(Path("modes.gif")));
+  gif.Capture(small.frame(), 0);
   gif.Capture(large.frame(), 100000);
   gif.Capture(small_again.frame(), 200000);
   ASSERT_TRUE(gif.Close(300000));
@@ -202,12 +206,16 @@ TEST_F(GifWriterTest, AModeChangeMakesTheClipAsLargeAsItsLargestScreen) {
   ExpectShows(*clip, 2, small_again);  // black beside the smaller screen
 }
 
-TEST_F(GifWriterTest, AFileThatCannotBeCreatedIsRefused) {
+TEST_F(GifWriterTest, AFileThatCannotBeCreatedOrAClipWithoutFramesIsRefused) {
   Screen s(320, 200, 1);
   GifWriter gif;
-  EXPECT_FALSE(gif.Open((dir / "no such folder" / "x.gif").string(), s.frame(), 0));
+  EXPECT_FALSE(gif.Open((dir / "no such folder" / "x.gif").string()));
+  gif.Capture(s.frame(), 0);
   EXPECT_FALSE(gif.is_open());
   EXPECT_FALSE(gif.Close(0));
+  ASSERT_TRUE(gif.Open(Path("empty.gif")));
+  EXPECT_FALSE(gif.Close(100000));
+  EXPECT_FALSE(std::filesystem::exists(Path("empty.gif")));
 }
 
 }  // namespace
