@@ -16,6 +16,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
       headless.wav_path = std::move(options.wav_path);
       headless.stall_seconds = kStallSeconds;
       headless.program = options.title;
+      headless.gif_path = std::move(options.gif_path);
       return std::make_unique<HeadlessBackend>(std::move(headless));
     }
     SdlOptions window;
@@ -23,6 +24,7 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     window.script = std::move(options.script);
     window.seconds = options.seconds.value_or(0);
     window.wav_path = std::move(options.wav_path);
+    window.gif_path = std::move(options.gif_path);
     window.record = options.record;
     return std::make_unique<SdlBackend>(std::move(window));
   });

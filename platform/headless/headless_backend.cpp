@@ -8,7 +8,7 @@
 namespace fs::platform {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
-    : session_(std::move(options.script), options.wav_path, kSampleRate, false),
+    : session_(std::move(options.script), options.wav_path, kSampleRate, false, options.gif_path),
       limit_(TimeLimitMicros(options.seconds)),
       stall_watch_(options.stall_seconds, std::move(options.program)) {}
 

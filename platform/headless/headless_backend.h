@@ -1,5 +1,6 @@
 // A backend without a window: a virtual clock that moves only when the program waits,
-// keys from a script, screenshots as PNG files and music optionally into a WAV file.
+// keys from a script, screenshots as PNG files, clips as GIF files and music optionally
+// into a WAV file.
 // The same script gives the same run, pixel for pixel.
 #pragma once
 
@@ -19,7 +20,8 @@ struct HeadlessOptions {
   std::string wav_path;  // empty: no sound is rendered
   // Real seconds without a wait that stop the run (see StallWatch); 0: never.
   double stall_seconds = 0;
-  std::string program;  // the program's name, for the watch's message
+  std::string program;   // the program's name, for the watch's message
+  std::string gif_path;  // a GIF clip of the whole run
 };
 
 class HeadlessBackend : public HostBackend {
@@ -33,7 +35,7 @@ class HeadlessBackend : public HostBackend {
   static constexpr int64_t kAudioLeadMicros = 20000;
 
   HeadlessBackend() : HeadlessBackend(HeadlessOptions{}) {}
-  // Throws std::runtime_error when the WAV file cannot be created.
+  // Throws std::runtime_error when the WAV or GIF file cannot be created.
   explicit HeadlessBackend(HeadlessOptions options);
   ~HeadlessBackend() override { CloseWav(); }
   HeadlessBackend(const HeadlessBackend&) = delete;

@@ -136,6 +136,9 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
       if (arg.empty()) Fail(pos, "{shot} needs a file name");
       item.kind = KeyScriptItem::Kind::kShot;
       item.path = std::string(arg);
+    } else if (SameName(word, "gif")) {
+      item.kind = KeyScriptItem::Kind::kGif;
+      item.path = std::string(arg);
     } else if (SameName(word, "seed")) {
       if (!items.empty()) Fail(pos, "{seed} must come before everything else");
       item.kind = KeyScriptItem::Kind::kSeed;

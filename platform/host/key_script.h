@@ -1,10 +1,13 @@
-// The key script of --keys: what a scripted run types, when, and where it takes shots.
+// The key script of --keys: what a scripted run types, when, and where it takes shots
+// and clips.
 //
 //   a character          that key (printable ASCII; line breaks are ignored)
 //   {Enter} {Esc} ...    a named key; {F1}..{F12}, {Up}, {Home}, {{} for a brace
 //   {key N}              the key with code N as KeySink takes it (1..511)
 //   {wait S}             the next item falls due S seconds after this point
 //   {shot FILE.png}      the screen at this point
+//   {gif FILE.gif}       a GIF clip of the screen from this point ...
+//   {gif}                ... to this one (or to the end of the run)
 //   {seed T}             (first item only) the run starts at T seconds since midnight
 //   {exit}               the run ends here
 #pragma once
@@ -18,12 +21,12 @@
 namespace fs::platform {
 
 struct KeyScriptItem {
-  enum class Kind { kKey, kWait, kShot, kSeed, kExit };
+  enum class Kind { kKey, kWait, kShot, kGif, kSeed, kExit };
   Kind kind = Kind::kKey;
   uint16_t key = 0;    // kKey: the code as KeySink::PushKey takes it
   int64_t micros = 0;  // kWait: the pause in microseconds
   double seconds = 0;  // kSeed: seconds since midnight
-  std::string path;    // kShot: the PNG file to write
+  std::string path;    // kShot: the PNG file to write; kGif: the clip to start, "" to end it
   bool operator==(const KeyScriptItem&) const = default;
 };
 

@@ -26,6 +26,7 @@ struct LaunchOptions {
   std::vector<KeyScriptItem> script;
   std::optional<double> seconds;  // the time limit; none given: the backend's own
   std::string wav_path;           // also write the sound into this WAV file
+  std::string gif_path;           // also write the whole run as a GIF clip
   bool record = false;            // keep the keys typed, for --record
 };
 

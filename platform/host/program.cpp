@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> keys;
   std::string shot;
   std::string wav;
+  std::string gif;
   std::string record;
   std::optional<double> seconds;
 };
@@ -43,6 +44,7 @@ constexpr CommonOption kCommonOptions[] = {
     {"", "", "(--keys @FILE reads the script from FILE)"},
     {"--shot", "FILE.png", "save the screen as it is when the run ends"},
     {"--wav", "FILE.wav", "write the music into a WAV file"},
+    {"--gif", "FILE.gif", "record the whole run as an animated GIF ({gif F.gif}...{gif}: a part)"},
     {"--seconds", "S", "end the run after S seconds of the program's clock (headless: 600)"},
     {"--record", "FILE", "write the keys pressed in the window as a script for --keys @FILE"},
     {"--help", "", "show this help"},
@@ -118,6 +120,8 @@ Options Parse(int argc, char** argv, const ProgramInfo& info) {
       options.shot = value();
     } else if (arg == "--wav") {
       options.wav = value();
+    } else if (arg == "--gif") {
+      options.gif = value();
     } else if (arg == "--record") {
       options.record = value();
     } else if (arg == "--seconds") {
@@ -181,6 +185,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     launch.script = std::move(script);
     launch.seconds = options.seconds;
     launch.wav_path = options.wav;
+    launch.gif_path = options.gif;
     launch.record = !options.record.empty();
     backend = make(std::move(launch));
   } catch (const std::exception& e) {
@@ -211,6 +216,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
         if (status == 0) status = 1;
       }
     }
+    backend->session().CloseClips(backend->NowMicros());  // while the screen is still there
   }
 
   backend->CloseWav();

@@ -13,7 +13,7 @@ ScriptPlayer::ScriptPlayer(std::vector<KeyScriptItem> items) : items_(std::move(
 }
 
 void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
-                           const std::function<void(const std::string&)>& shot) {
+                           const std::function<void(const KeyScriptItem&)>& output) {
   while (next_ < items_.size() && due_ <= now && !exit_reached_) {
     const KeyScriptItem& item = items_[next_];
     switch (item.kind) {
@@ -26,7 +26,8 @@ void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
         last_delivery_ = now;
         break;
       case KeyScriptItem::Kind::kShot:
-        if (shot) shot(item.path);
+      case KeyScriptItem::Kind::kGif:
+        if (output) output(item);
         last_delivery_ = now;
         break;
       case KeyScriptItem::Kind::kWait: {

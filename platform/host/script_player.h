@@ -18,10 +18,10 @@ class ScriptPlayer {
   ScriptPlayer() = default;
   explicit ScriptPlayer(std::vector<KeyScriptItem> items);
 
-  // Delivers, in order, every item due at `now`: keys to `keys`, shots to `shot`.
-  // Stops at an item not yet due or at a key the sink refuses (it is offered again
-  // next time, and a wait after it counts from when it is taken).
-  void Deliver(int64_t now, KeySink& keys, const std::function<void(const std::string&)>& shot);
+  // Delivers, in order, every item due at `now`: keys to `keys`, shots and clips to
+  // `output`. Stops at an item not yet due or at a key the sink refuses (it is offered
+  // again next time, and a wait after it counts from when it is taken).
+  void Deliver(int64_t now, KeySink& keys, const std::function<void(const KeyScriptItem&)>& output);
 
   // When the next item falls due, for a clock that has to move to get there; -1 when
   // nothing is left or the next item is a key waiting for room in the buffer.

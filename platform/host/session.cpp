@@ -55,10 +55,13 @@ class HostSession::Recorder : public KeySink {
 };
 
 HostSession::HostSession(std::vector<KeyScriptItem> script, const std::string& wav_path,
-                         int sample_rate, bool record)
+                         int sample_rate, bool record, const std::string& gif_path)
     : player_(std::move(script)), wav_path_(wav_path), sample_rate_(sample_rate), record_(record) {
   if (!wav_path_.empty() && !wav_.Open(wav_path_, sample_rate_)) {
     throw std::runtime_error("cannot create " + wav_path_);
+  }
+  if (!gif_path.empty() && !run_clip_.Open(gif_path)) {
+    throw std::runtime_error("cannot create " + gif_path);
   }
 }
 
@@ -74,9 +77,21 @@ bool HostSession::WriteShot(const std::string& path) {
 }
 
 void HostSession::Deliver(int64_t now, KeySink& keys) {
+  CatchUp(now);
   DeliverTyped(now, keys);
   Recorder recorder(*this, keys, now);
-  player_.Deliver(now, recorder, [this](const std::string& path) { WriteShot(path); });
+  player_.Deliver(now, recorder, [this, now](const KeyScriptItem& item) {
+    if (item.kind == KeyScriptItem::Kind::kShot) {
+      WriteShot(item.path);
+    } else if (!item.path.empty()) {
+      if (!StartClip(item.path, now)) {
+        std::fprintf(stderr, "cannot create the clip %s\n", item.path.c_str());
+        ++output_failures_;
+      }
+    } else if (clip_open()) {
+      Finish(clip_, now);
+    }
+  });
   if (player_.ExitReached()) throw ProgramExit{0};
 }
 
@@ -87,6 +102,50 @@ void HostSession::DeliverTyped(int64_t now, KeySink& keys) {
     if (!recorder.PushKey(code) && keys.WaitsItsTurn(code)) return;
     held_head_ = (held_head_ + 1) % kHeldKeys;
     --held_count_;
+  }
+}
+
+// The clock moves only while the program waits, and the program cannot draw in a wait:
+// when the clock has moved, the screen now is the one shown since it last stood.
+void HostSession::CatchUp(int64_t now) {
+  if (now == clip_clock_) return;
+  if (run_clip_.is_open() || clip_.is_open()) {
+    const Frame frame = CurrentFrame();
+    run_clip_.Capture(frame, clip_clock_);
+    clip_.Capture(frame, clip_clock_);
+  }
+  clip_clock_ = now;
+}
+
+bool HostSession::StartClip(const std::string& path, int64_t now) {
+  CatchUp(now);
+  if (clip_open()) Finish(clip_, now);
+  if (!clip_.Open(path)) return false;
+  clip_.Capture(CurrentFrame(), now);
+  return true;
+}
+
+bool HostSession::StopClip(int64_t now) {
+  CatchUp(now);
+  return clip_open() && Finish(clip_, now);
+}
+
+bool HostSession::Finish(GifWriter& clip, int64_t now) {
+  const std::string path = clip.path();
+  if (clip.Close(now)) return true;
+  std::fprintf(stderr, "cannot write the clip %s\n", path.c_str());
+  ++output_failures_;
+  return false;
+}
+
+void HostSession::CloseClips(int64_t now) {
+  CatchUp(now);
+  // What the program drew last, at the very end, shows too.
+  const Frame frame = CurrentFrame();
+  for (GifWriter* clip : {&clip_, &run_clip_}) {
+    if (!clip->is_open()) continue;
+    clip->Capture(frame, now);
+    Finish(*clip, now);
   }
 }
 

@@ -1,4 +1,4 @@
-// What a run holds besides its backend: the key script it plays, the shots and the WAV
+// What a run holds besides its backend: the key script it plays, the shots, clips and WAV
 // file it writes, the keys it records and the files that could not be written. Every
 // backend owns one, so that a run behaves the same whichever backend hosts it.
 #pragma once
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/host/gif_writer.h"
 #include "platform/host/key_script.h"
 #include "platform/host/recording.h"
 #include "platform/host/script_player.h"
@@ -28,9 +29,10 @@ double LocalSecondsSinceMidnight();
 
 class HostSession {
  public:
-  // Throws std::runtime_error when the WAV file (wav_path not empty) cannot be created.
+  // Throws std::runtime_error when the WAV file (wav_path not empty) or the clip of the
+  // whole run (gif_path not empty) cannot be created.
   HostSession(std::vector<KeyScriptItem> script, const std::string& wav_path, int sample_rate,
-              bool record);
+              bool record, const std::string& gif_path = "");
   ~HostSession() { CloseWav(); }
   HostSession(const HostSession&) = delete;
   HostSession& operator=(const HostSession&) = delete;
@@ -72,7 +74,21 @@ class HostSession {
   // Finishes the file; false (a message on stderr) when it could not be written.
   bool CloseWav();
 
-  // Files that could not be written (shots, the WAV file), for the run's exit status.
+  // --- GIF clips -------------------------------------------------------------------
+  // Frames come from the screen each time the program's clock moves on, so the backends
+  // need only pass the clock to Deliver.
+  // Starts a clip of a stretch of the run ({gif FILE.gif}, F11 in the window) at `now`,
+  // ending one already running; false when the file cannot be created.
+  bool StartClip(const std::string& path, int64_t now);
+  // Ends the stretch's clip at `now`; false when it could not be written.
+  bool StopClip(int64_t now);
+  bool clip_open() const { return clip_.is_open(); }
+  const std::string& clip_path() const { return clip_.path(); }
+  // The run ends at `now`: the screen as it is goes into the open clips, which are
+  // written (a message on stderr for each that cannot be).
+  void CloseClips(int64_t now);
+
+  // Files that could not be written (shots, clips, the WAV file), for the exit status.
   int output_failures() const { return output_failures_; }
 
  private:
@@ -94,6 +110,12 @@ class HostSession {
   bool record_ = false;
   KeyRecording recording_;
   int output_failures_ = 0;
+
+  void CatchUp(int64_t now);
+  bool Finish(GifWriter& clip, int64_t now);
+  GifWriter run_clip_;      // --gif: the whole run
+  GifWriter clip_;          // a stretch of it
+  int64_t clip_clock_ = 0;  // where the program's clock stood at the last look
 };
 
 // A backend that hosts a session: what the launcher needs to end every run the same way.

@@ -17,7 +17,8 @@
 namespace fs::platform {
 SdlBackend::SdlBackend(SdlOptions options)
     : title_(std::move(options.title)),
-      session_(std::move(options.script), options.wav_path, kSampleRate, options.record) {
+      session_(std::move(options.script), options.wav_path, kSampleRate, options.record,
+               options.gif_path) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -164,6 +165,9 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
     case KeyPress::Action::kScreenshot:
       if (!repeat) SaveScreenshot();
       return;
+    case KeyPress::Action::kClip:
+      if (!repeat) ToggleClip();
+      return;
     case KeyPress::Action::kNone:
       return;
   }
@@ -208,8 +212,9 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
 void SdlBackend::CheckClock() {
   if (title_note_until_ >= 0 && WallMicros() >= title_note_until_) {
     title_note_until_ = -1;
-    SDL_SetWindowTitle(window_, title_.c_str());
+    title_note_.clear();
   }
+  ShowTitle(false);
   if (limit_ > 0 && clock_ >= limit_) session_.EndRun(limit_);
 }
 
@@ -286,8 +291,22 @@ void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
 }
 
 void SdlBackend::SetTitleNote(const std::string& note) {
-  SDL_SetWindowTitle(window_, (title_ + " - " + note).c_str());
+  title_note_ = note;
   title_note_until_ = WallMicros() + 2000000;
+  ShowTitle(true);
+}
+
+// A note for two seconds, else that a clip records (for as long as it does).
+void SdlBackend::ShowTitle(bool changed) {
+  const bool noted = !title_note_.empty();
+  const bool recording = !noted && session_.clip_open();
+  if (!changed && noted == title_noted_ && recording == title_recording_) return;
+  title_noted_ = noted;
+  title_recording_ = recording;
+  std::string title = title_;
+  if (noted) title += " - " + title_note_;
+  if (recording) title += " - recording " + session_.clip_path() + " (F11 stops)";
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlBackend::SaveScreenshot() {
@@ -301,6 +320,27 @@ void SdlBackend::SaveScreenshot() {
     return;
   }
   SetTitleNote("Cannot save a screenshot");
+}
+
+void SdlBackend::ToggleClip() {
+  if (session_.clip_open()) {
+    const std::string name = session_.clip_path();
+    SetTitleNote(session_.StopClip(event_time_) ? "Saved " + name : "Cannot save " + name);
+    return;
+  }
+  for (int n = 1; n < 100000; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "fsclip-%03d.gif", n);
+    std::error_code error;
+    if (std::filesystem::exists(name, error) || error) continue;
+    if (session_.StartClip(name, event_time_)) {
+      ShowTitle(true);
+    } else {
+      SetTitleNote(std::string("Cannot record ") + name);
+    }
+    return;
+  }
+  SetTitleNote("Cannot record a clip");
 }
 
 }  // namespace fs::platform

@@ -2,7 +2,8 @@
 // the keyboard, the sound device and the wall clock.
 //
 // Alt+Enter toggles full screen; F12 saves the screen as fsshot-NNN.png in the current
-// directory; closing the window ends the program (ProgramExit{0}).
+// directory, F11 starts and stops a GIF clip fsclip-NNN.gif there; closing the window
+// ends the program (ProgramExit{0}).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,7 @@ struct SdlOptions {
   std::vector<KeyScriptItem> script;  // keys typed for the program, on the wall clock
   double seconds = 0;                 // the run ends after this long; 0: no limit
   std::string wav_path;               // also write the music into this WAV file
+  std::string gif_path;               // also record the whole run as a GIF clip
   bool record = false;                // keep the keys for RecordedScript
 };
 
@@ -69,7 +71,9 @@ class SdlBackend : public HostBackend {
   void Upload(const Frame& frame);
   void Draw();
   void SaveScreenshot();
+  void ToggleClip();
   void SetTitleNote(const std::string& note);
+  void ShowTitle(bool changed);
   void CheckClock();
 
   std::string title_;
@@ -95,6 +99,9 @@ class SdlBackend : public HostBackend {
   int64_t present_interval_ = 16667;
   int64_t last_present_ = -1;
   int64_t title_note_until_ = -1;
+  std::string title_note_;
+  bool title_noted_ = false;      // the title shows title_note_
+  bool title_recording_ = false;  // the title says that a clip records
 
   HostSession session_;
   bool in_wait_ = false;

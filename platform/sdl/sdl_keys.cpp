@@ -16,19 +16,31 @@ struct KeyCode {
 
 // The keys with a code of their own; extended keys carry the PC's scan code.
 constexpr KeyCode kKeys[] = {
-    {SDLK_RETURN, 13},           {SDLK_KP_ENTER, 13},
-    {SDLK_BACKSPACE, 8},         {SDLK_TAB, 9},
-    {SDLK_ESCAPE, 27},           {SDLK_F1, Extended(59)},
-    {SDLK_F2, Extended(60)},     {SDLK_F3, Extended(61)},
-    {SDLK_F4, Extended(62)},     {SDLK_F5, Extended(63)},
-    {SDLK_F6, Extended(64)},     {SDLK_F7, Extended(65)},
-    {SDLK_F8, Extended(66)},     {SDLK_F9, Extended(67)},
-    {SDLK_F10, Extended(68)},    {SDLK_F11, Extended(133)},
-    {SDLK_HOME, Extended(71)},   {SDLK_UP, Extended(72)},
-    {SDLK_PAGEUP, Extended(73)}, {SDLK_LEFT, Extended(75)},
-    {SDLK_RIGHT, Extended(77)},  {SDLK_END, Extended(79)},
-    {SDLK_DOWN, Extended(80)},   {SDLK_PAGEDOWN, Extended(81)},
-    {SDLK_INSERT, Extended(82)}, {SDLK_DELETE, Extended(83)},
+    {SDLK_RETURN, 13},
+    {SDLK_KP_ENTER, 13},
+    {SDLK_BACKSPACE, 8},
+    {SDLK_TAB, 9},
+    {SDLK_ESCAPE, 27},
+    {SDLK_F1, Extended(59)},
+    {SDLK_F2, Extended(60)},
+    {SDLK_F3, Extended(61)},
+    {SDLK_F4, Extended(62)},
+    {SDLK_F5, Extended(63)},
+    {SDLK_F6, Extended(64)},
+    {SDLK_F7, Extended(65)},
+    {SDLK_F8, Extended(66)},
+    {SDLK_F9, Extended(67)},
+    {SDLK_F10, Extended(68)},
+    {SDLK_HOME, Extended(71)},
+    {SDLK_UP, Extended(72)},
+    {SDLK_PAGEUP, Extended(73)},
+    {SDLK_LEFT, Extended(75)},
+    {SDLK_RIGHT, Extended(77)},
+    {SDLK_END, Extended(79)},
+    {SDLK_DOWN, Extended(80)},
+    {SDLK_PAGEDOWN, Extended(81)},
+    {SDLK_INSERT, Extended(82)},
+    {SDLK_DELETE, Extended(83)},
 };
 
 // The keypad stands in for the arrows and the editing keys while Num Lock is off, as on
@@ -60,6 +72,7 @@ KeyPress MapKeyDown(int32_t sym, uint16_t mod) {
     return {KeyPress::Action::kToggleFullScreen, 0};
   }
   if (sym == SDLK_F12) return {KeyPress::Action::kScreenshot, 0};
+  if (sym == SDLK_F11) return {KeyPress::Action::kClip, 0};
   if (sym == SDLK_TAB && shift) return Key(Extended(15));
   if (const uint16_t code = Find(kKeys, sym); code != 0) return Key(code);
   if ((mod & KMOD_NUM) == 0) {

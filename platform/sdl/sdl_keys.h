@@ -1,5 +1,5 @@
 // What a key pressed in the window means: a key code as the PC gives it, or one of the
-// window's own keys (Alt+Enter, F12).
+// window's own keys (Alt+Enter, F11, F12).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 namespace fs::platform {
 
 struct KeyPress {
-  enum class Action { kNone, kKey, kToggleFullScreen, kScreenshot };
+  enum class Action { kNone, kKey, kToggleFullScreen, kScreenshot, kClip };
   Action action = Action::kNone;
   uint16_t code = 0;  // kKey: the code as KeySink takes it
 };

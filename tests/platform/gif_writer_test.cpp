@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/gif_clip.h"
 #include "platform/host/frame_convert.h"
+#include "tests/platform/gif_clip.h"
 
 namespace fs::platform {
 namespace {

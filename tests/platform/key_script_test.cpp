@@ -17,6 +17,7 @@ constexpr uint16_t kExt = KeySink::kExtended;
 KeyScriptItem Key(uint16_t code) { return {Kind::kKey, code, 0, 0, ""}; }
 KeyScriptItem Wait(int64_t micros) { return {Kind::kWait, 0, micros, 0, ""}; }
 KeyScriptItem Shot(const std::string& path) { return {Kind::kShot, 0, 0, 0, path}; }
+KeyScriptItem Gif(const std::string& path) { return {Kind::kGif, 0, 0, 0, path}; }
 KeyScriptItem Seed(double seconds) { return {Kind::kSeed, 0, 0, seconds, ""}; }
 KeyScriptItem Exit() { return {Kind::kExit, 0, 0, 0, ""}; }
 
@@ -44,6 +45,7 @@ TEST(KeyScriptTest, ReadsEveryForm) {
       {"{wait 2}{wait 0.25}{wait 0}{wait 1e-6}", {Wait(2000000), Wait(250000), Wait(0), Wait(1)}},
       {"{WAIT   .5 }", {Wait(500000)}},
       {"{shot out/a b.png}", {Shot("out/a b.png")}},
+      {"{gif lesson 1.gif}x{GIF}{gif  }", {Gif("lesson 1.gif"), Key('x'), Gif(""), Gif("")}},
       {"{seed 43200.5}x", {Seed(43200.5), Key('x')}},
       {"ab{exit}", {Key('a'), Key('b'), Exit()}},
       // Line breaks are layout, a tab character is the Tab key.

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/timer.h"
+#include "tests/platform/gif_clip.h"
 
 namespace fs::platform {
 namespace {
@@ -230,8 +231,8 @@ TEST(ProgramTest, HelpListsEveryOptionAndTheProgramsOwn) {
   EXPECT_EQ(help.status, 0);
   for (const char* part :
        {"Usage: fsmenu", "The distribution utility.", "--headless", "--keys SCRIPT",
-        "--shot FILE.png", "--wav FILE.wav", "--seconds S", "--record FILE", "--help",
-        "--lpt N=PATH", "print to PATH instead of LPTn", "--fast",
+        "--shot FILE.png", "--wav FILE.wav", "--gif FILE.gif", "--seconds S", "--record FILE",
+        "--help", "--lpt N=PATH", "print to PATH instead of LPTn", "--fast",
         "Exit status:", "  3  the run ended while a game's error screen waited for C",
         "  4  headless: the program did not wait for 10 seconds"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
@@ -264,6 +265,69 @@ TEST(ProgramTest, TheFinalShotIsTakenHoweverTheRunEnds) {
   const auto image = ReadPng(shot.string());
   ASSERT_TRUE(image);
   EXPECT_EQ(image->At(3, 4), 0xFFFFFFu);
+}
+
+// A red square a step every 50 ms for 2.5 s, then a wait for a key.
+void Squares() {
+  SetMode(13);
+  for (int i = 0; i < 50; ++i) {
+    DrawLine(i * 6, 0, i * 6 + 4, 4, 4, LineForm::kFilledBox);
+    Sleep(0.05);
+  }
+  WaitKey();
+}
+
+// How many squares a frame of the clip shows.
+int SquaresShown(const testing::GifClip& clip, size_t frame) {
+  int count = 0;
+  while (count < 50 && clip.frames[frame].At(clip.width, count * 6 + 2, 2) == 0xAA0000u) ++count;
+  return count;
+}
+
+TEST(ProgramTest, GifRecordsTheWholeRunAndAScriptItsStretch) {
+  const fsys::path dir = TestDir();
+  std::vector<std::vector<char>> bytes;
+  for (int run = 0; run < 2; ++run) {
+    const std::string whole = (dir / ("whole" + std::to_string(run) + ".gif")).string();
+    const std::string part = (dir / ("part" + std::to_string(run) + ".gif")).string();
+    const Result r = Launch(
+        {"--headless", "--gif", whole, "--keys", "{wait 0.5}{gif " + part + "}{wait 1}{gif}"},
+        Squares);
+    ASSERT_EQ(r.status, 0) << r.err;
+    bytes.push_back(Bytes(whole));
+    bytes.push_back(Bytes(part));
+  }
+  ASSERT_FALSE(bytes[1].empty());
+  EXPECT_EQ(bytes[0], bytes[2]) << "the same script gives the same clips";
+  EXPECT_EQ(bytes[1], bytes[3]);
+
+  const auto whole = testing::ReadGif((dir / "whole0.gif").string());
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(std::vector<int>({whole->width, whole->height}), std::vector<int>({320, 200}));
+  ASSERT_EQ(whole->frames.size(), 50u);  // a square more each 5/100 s
+  for (const testing::GifClip::Shown& frame : whole->frames) EXPECT_EQ(frame.delay, 5);
+  EXPECT_EQ(SquaresShown(*whole, 0), 1);
+  EXPECT_EQ(SquaresShown(*whole, 49), 50);
+
+  // From the screen at 0.5 s (with what the program drew then) to the one at 1.5 s.
+  const auto part = testing::ReadGif((dir / "part0.gif").string());
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->TotalDelay(), 100);
+  EXPECT_EQ(SquaresShown(*part, 0), 11);
+  EXPECT_EQ(SquaresShown(*part, part->frames.size() - 1), 30);
+}
+
+TEST(ProgramTest, AClipThatCannotBeMadeFailsTheRun) {
+  const fsys::path dir = TestDir() / "no such folder";
+  const Result option = Launch({"--headless", "--gif", (dir / "a.gif").string()}, Squares);
+  EXPECT_EQ(option.status, 1);
+  EXPECT_NE(option.err.find("cannot create " + (dir / "a.gif").string()), std::string::npos)
+      << option.err;
+  const Result item =
+      Launch({"--headless", "--keys", "{wait 1}{gif " + (dir / "b.gif").string() + "}"}, Squares);
+  EXPECT_EQ(item.status, 1);
+  EXPECT_NE(item.err.find("cannot create the clip " + (dir / "b.gif").string()), std::string::npos)
+      << item.err;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The window's keyboard: SDL's key events as the program sees them, F12's screenshot that
-// never reaches the program, and Alt+Enter that is not an Enter.
+// The window's keyboard: SDL's key events as the program sees them, F12's screenshot and
+// F11's clip that never reach the program, and Alt+Enter that is not an Enter.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/platform/gif_clip.h"
 
 namespace fs::platform {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
                {SDLK_LEFT, kExt + 75},   {SDLK_RIGHT, kExt + 77},  {SDLK_HOME, kExt + 71},
                {SDLK_END, kExt + 79},    {SDLK_PAGEUP, kExt + 73}, {SDLK_PAGEDOWN, kExt + 81},
                {SDLK_INSERT, kExt + 82}, {SDLK_DELETE, kExt + 83}, {SDLK_F1, kExt + 59},
-               {SDLK_F10, kExt + 68},    {SDLK_F11, kExt + 133}};
+               {SDLK_F10, kExt + 68}};
   for (const Case& c : cases) {
     KeyDown(c.sym);
     EXPECT_EQ(Deliver(backend), std::vector<uint16_t>{c.code}) << SDL_GetKeyName(c.sym);
@@ -103,6 +104,42 @@ TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
   KeyDown(SDLK_F12);
   Deliver(backend);
   EXPECT_TRUE(fsys::exists(dir_ / "fsshot-002.png"));
+}
+
+// The title of the backend's window (the only one open).
+std::string WindowTitle() {
+  for (Uint32 id = 1; id < 10000; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
+  }
+  return "";
+}
+
+TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
+  SdlOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  std::array<Rgb6, 256> palette{};
+  palette[1] = {63, 63, 63};
+  std::vector<uint8_t> pixels(320 * 200, 0);
+  backend.Present(Frame{320, 200, pixels.data(), &palette});
+  KeyDown(SDLK_F11);
+  EXPECT_TRUE(Deliver(backend).empty());
+  EXPECT_EQ(WindowTitle(), "fstest - recording fsclip-001.gif (F11 stops)");
+  pixels[100] = 1;
+  Deliver(backend);
+  KeyDown(SDLK_F11);
+  EXPECT_TRUE(Deliver(backend).empty());
+  EXPECT_EQ(WindowTitle(), "fstest - Saved fsclip-001.gif");
+  const auto clip = testing::ReadGif((dir_ / "fsclip-001.gif").string());
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(std::vector<int>({clip->width, clip->height}), std::vector<int>({320, 200}));
+  ASSERT_EQ(clip->frames.size(), 2u);
+  EXPECT_EQ(clip->frames[1].At(320, 100, 0), 0xFFFFFFu);
+  EXPECT_GE(clip->frames[0].delay, 2);
+  KeyDown(SDLK_F11);
+  Deliver(backend);
+  EXPECT_TRUE(backend.session().clip_open());
+  EXPECT_EQ(backend.session().clip_path(), "fsclip-002.gif");
 }
 
 TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
