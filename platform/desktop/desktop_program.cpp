@@ -1,4 +1,5 @@
 // RunProgram on the desktop: a window, or headless with --headless.
+#include <cstdlib>
 #include <memory>
 
 #include "platform/headless/headless_backend.h"
@@ -25,6 +26,8 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::functi
     window.seconds = options.seconds.value_or(0);
     window.wav_path = std::move(options.wav_path);
     window.gif_path = std::move(options.gif_path);
+    // Set by fsgame --watch, so that each restart of a game opens where the last was.
+    if (const char* place = std::getenv("FUNSPRITE_WINDOW_FILE")) window.place_file = place;
     window.record = options.record;
     return std::make_unique<SdlBackend>(std::move(window));
   });

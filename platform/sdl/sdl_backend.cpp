@@ -13,10 +13,12 @@
 #include "platform/host/frame_convert.h"
 #include "platform/host/png_writer.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_place.h"
 
 namespace fs::platform {
 SdlBackend::SdlBackend(SdlOptions options)
     : title_(std::move(options.title)),
+      place_file_(std::move(options.place_file)),
       session_(std::move(options.script), options.wav_path, kSampleRate, options.record,
                options.gif_path) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -24,8 +26,11 @@ SdlBackend::SdlBackend(SdlOptions options)
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                             720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                    static_cast<int>(SDL_WINDOWPOS_CENTERED), 960, 720};
+  if (!place_file_.empty()) place = ReadWindowPlace(place_file_).value_or(place);
+  window_ = SDL_CreateWindow(title_.c_str(), place.x, place.y, place.width, place.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ != nullptr) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -63,6 +68,7 @@ SdlBackend::SdlBackend(SdlOptions options)
 }
 
 SdlBackend::~SdlBackend() {
+  KeepPlace();
   if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
   audio_device_ = 0;
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -185,6 +191,10 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Draw();
       }
+      if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        KeepPlace();
+      }
       return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
@@ -288,6 +298,16 @@ void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
     }
   }
   session_.WriteWav(samples, count);
+}
+
+// A run that is killed keeps the place of the last move.
+void SdlBackend::KeepPlace() {
+  if (place_file_.empty() || window_ == nullptr) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  WindowPlace place;
+  SDL_GetWindowPosition(window_, &place.x, &place.y);
+  SDL_GetWindowSize(window_, &place.width, &place.height);
+  WriteWindowPlace(place_file_, place);
 }
 
 void SdlBackend::SetTitleNote(const std::string& note) {

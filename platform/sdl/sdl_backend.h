@@ -27,6 +27,8 @@ struct SdlOptions {
   std::string wav_path;               // also write the music into this WAV file
   std::string gif_path;               // also record the whole run as a GIF clip
   bool record = false;                // keep the keys for RecordedScript
+  std::string place_file;             // the window opens where this file says, and keeps
+                                      // its place there (window_place.h)
 };
 
 class SdlBackend : public HostBackend {
@@ -74,9 +76,11 @@ class SdlBackend : public HostBackend {
   void ToggleClip();
   void SetTitleNote(const std::string& note);
   void ShowTitle(bool changed);
+  void KeepPlace();
   void CheckClock();
 
   std::string title_;
+  std::string place_file_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -239,6 +240,12 @@ TEST_F(FsgameTest, WatchKeepsTheLastGoodGameRunningInItsWindow) {
   const auto limit = std::chrono::seconds(60);
   ASSERT_TRUE(WaitFor([&] { return watch.Game("w") > 0; }, limit)) << watch.Log();
   const pid_t first = watch.Game("w");
+  // Where the window keeps its place for the next start.
+  const std::string place =
+      "FUNSPRITE_WINDOW_FILE=" + (Program("w").parent_path() / "window").string();
+  std::string environment = ReadFile("/proc/" + std::to_string(first) + "/environ");
+  std::replace(environment.begin(), environment.end(), '\0', '\n');
+  EXPECT_NE(environment.find(place + "\n"), std::string::npos) << environment;
 
   WriteFile(dir / "w.cpp", "#include \"funsprite.h\"\nvoid Game() { nonsense }\n");
   ASSERT_TRUE(WaitFor([&] { return watch.Log().find("w.cpp:2:") != std::string::npos; }, limit));

@@ -4,12 +4,16 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/host/key_script.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/window_place.h"
 
 namespace fs::platform {
 namespace {
@@ -119,6 +123,55 @@ TEST_F(SdlTest, AScriptedKeyWaitsForRoomAndTheTimeLimitEndsTheRun) {
   const auto replay = ParseKeyScript(backend.RecordedScript());
   ASSERT_FALSE(replay.empty());
   EXPECT_EQ(replay.back().kind, KeyScriptItem::Kind::kExit);
+}
+
+TEST(WindowPlaceTest, ReadsFourWholeNumbersOfAWindowThatCanBe) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "fs_window_place_test.txt").string();
+  struct Case {
+    const char* text;
+    std::optional<WindowPlace> place;
+  };
+  const Case cases[] = {
+      {"10 20 640 480\n", WindowPlace{10, 20, 640, 480}},
+      {"-5 -8 320 240", WindowPlace{-5, -8, 320, 240}},
+      {"10 20 640", std::nullopt},
+      {"10 20 640 480 7", std::nullopt},
+      {"10 20 319 480", std::nullopt},
+      {"10 20 640 x", std::nullopt},
+      {"99999 20 640 480", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::trunc) << c.text;
+    EXPECT_EQ(ReadWindowPlace(path), c.place) << c.text;
+  }
+  ASSERT_TRUE(WriteWindowPlace(path, {7, 9, 800, 600}));
+  EXPECT_EQ(ReadWindowPlace(path), (WindowPlace{7, 9, 800, 600}));
+  std::filesystem::remove(path);
+  EXPECT_EQ(ReadWindowPlace(path), std::nullopt);
+}
+
+TEST_F(SdlTest, TheWindowOpensWhereItsPlaceFileSaysAndLeavesItsPlaceThere) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "fs_sdl_test_place.txt").string();
+  for (const char* before : {"123 45 800 600", "nonsense"}) {
+    std::ofstream(path, std::ios::trunc) << before;
+    {
+      SdlOptions options;
+      options.title = "fstest";
+      options.place_file = path;
+      SdlBackend backend(std::move(options));
+    }
+    const std::optional<WindowPlace> after = ReadWindowPlace(path);
+    ASSERT_TRUE(after) << before;
+    if (before[0] == '1') {
+      EXPECT_EQ(*after, (WindowPlace{123, 45, 800, 600}));
+    } else {
+      EXPECT_EQ(std::vector<int>({after->width, after->height}), std::vector<int>({960, 720}));
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
