@@ -74,6 +74,21 @@ TEST_F(FsgameTest, TheTemplateRunsAsTheTreeBuildsIt) {
                                              " --headless " + keys + " --shot b.png");
   ASSERT_EQ(tree.status, 0) << tree.err;
   EXPECT_EQ(ReadFile(dir / "a.png"), ReadFile(dir / "b.png"));
+
+  // The next build has the kit's header precompiled, and the game is the same.
+  const auto precompiled = [&] {
+    std::error_code error;
+    for (const auto& entry : stdfs::directory_iterator(dir / "cache/funsprite/pch", error)) {
+      if (stdfs::exists(entry.path() / "funsprite.h.gch")) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitFor(precompiled, std::chrono::seconds(120)));
+  WriteFile(dir / "mygame.cpp", ReadFile(dir / "mygame.cpp") + "// edited\n");
+  const Outcome again =
+      RunIn(dir.path(), Fsgame("mygame.cpp --headless " + keys + " --shot c.png"));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadFile(dir / "c.png"), ReadFile(dir / "b.png"));
 }
 
 TEST_F(FsgameTest, AFileWithoutMainRunsUnderItsOwnNameAndIsBuiltOnce) {

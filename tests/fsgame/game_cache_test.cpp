@@ -46,17 +46,20 @@ struct BuiltByHand {
     WriteFile(dir / "kit/fsgame.kit", "compiler c++\n");
     WriteFile(dir / "kit/c++", "compiler");
     WriteFile(dir / "kit/libfs_demo.a", "archive");
-    WriteFile(dir / "kit/funsprite.h", "header");
+    WriteFile(dir / "kit/include/funsprite.h", "header");
+    WriteFile(dir / "kit/include/library/routines.h", "header");
     WriteFile(dir / "ball.cpp", "void Game() {}\n");
     kit.file = dir / "kit/fsgame.kit";
     kit.compiler = (dir / "kit/c++").string();
     kit.flags = {"-O2"};
     kit.libraries = {dir / "kit/libfs_demo.a"};
+    kit.includes = {dir / "kit/include"};
     game = PlanGame(dir / "ball.cpp", dir / "cache");
     WriteFile(game.program(), "program");
     stdfs::permissions(game.program(), stdfs::perms::owner_exec, stdfs::perm_options::add);
+    WriteFile(dir / "mine.h", "header");
     WriteFile(game.folder / "deps",
-              "out: " + game.source.string() + " " + (dir / "kit/funsprite.h").string() + "\n");
+              "out: " + game.source.string() + " " + (dir / "mine.h").string() + "\n");
     WriteFile(game.folder / "stamp", Stamp(kit, game, StoredHeaders(game)));
   }
   // Another time for a file, as a save a moment later gives.
@@ -83,8 +86,13 @@ TEST(GameCacheTest, BuildsAgainWhenTheFileOrTheKitChanged) {
        }},
       {"the file edited", false,
        [](BuiltByHand& t) { WriteFile(t.dir / "ball.cpp", "void Game() { }\n"); }},
+      {"a header of the game's own", false,
+       [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "mine.h"); }},
+      // A precompiled header hides the kit's headers from the dependency list.
       {"a header of the kit", false,
-       [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "kit/funsprite.h"); }},
+       [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "kit/include/library/routines.h"); }},
+      {"a header added to the kit", false,
+       [](BuiltByHand& t) { WriteFile(t.dir / "kit/include/new.h", ""); }},
       {"an archive of the kit", false,
        [](BuiltByHand& t) { WriteFile(t.dir / "kit/libfs_demo.a", "new archive"); }},
       {"the kit file", false, [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "kit/fsgame.kit"); }},

@@ -16,6 +16,7 @@ TEST(KitFileTest, PathsAreTakenFromTheFilesOwnFolder) {
             "compiler g++\n"
             "flag -std=c++20\n"
             "include ../../include/funsprite\n"
+            "headers ../../include/funsprite/funsprite.h\n"
             "flag -Wall\n"
             "library ../../lib/libfs_demo.a\n"
             "library /abs/libfs_platform.a\n"
@@ -29,6 +30,9 @@ TEST(KitFileTest, PathsAreTakenFromTheFilesOwnFolder) {
                                            "/abs/libfs_platform.a"};
   EXPECT_EQ(kit.libraries, libraries);
   EXPECT_EQ(kit.links, std::vector<std::string>{"-lSDL2"});
+  EXPECT_EQ(kit.includes, std::vector<stdfs::path>{dir.path() / "prefix/include/funsprite"});
+  EXPECT_EQ(kit.headers,
+            std::vector<stdfs::path>{dir.path() / "prefix/include/funsprite/funsprite.h"});
 }
 
 TEST(KitFileTest, AFaultNamesItsLine) {

@@ -1,8 +1,12 @@
 #include "tools/fsgame/game_cache.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +66,10 @@ std::string SourceHash(const stdfs::path& source) {
   return text ? Hex(Hash(*text)) : "missing";
 }
 
+std::string StateLine(const stdfs::path& path) {
+  return "file " + FileState(path) + " " + path.string() + "\n";
+}
+
 std::string MakeStamp(const Kit& kit, const GameBuild& game, const std::string& source_hash,
                       const std::vector<std::string>& headers) {
   std::string stamp;
@@ -70,19 +78,82 @@ std::string MakeStamp(const Kit& kit, const GameBuild& game, const std::string& 
     stamp += "arg " + arg + "\n";
   }
   stamp += "source " + source_hash + "\n";
-  auto file = [&stamp](const stdfs::path& path) {
-    stamp += "file " + FileState(path) + " " + path.string() + "\n";
-  };
-  file(Locate(kit.compiler));
-  file(kit.file);
-  for (const stdfs::path& library : kit.libraries) file(library);
+  stamp += KitState(kit);
   for (const std::string& header : headers) {
-    if (stdfs::path(header) != game.source) file(header);
+    if (stdfs::path(header) != game.source) stamp += StateLine(header);
   }
   return stamp;
 }
 
 }  // namespace
+
+std::string KitState(const Kit& kit) {
+  std::string state = StateLine(Locate(kit.compiler)) + StateLine(kit.file);
+  for (const stdfs::path& library : kit.libraries) state += StateLine(library);
+  std::vector<stdfs::path> files;
+  for (const stdfs::path& place : kit.headers.empty() ? kit.includes : kit.headers) {
+    std::error_code error;
+    if (!stdfs::is_directory(place, error)) {
+      files.push_back(place);
+      continue;
+    }
+    for (stdfs::recursive_directory_iterator it(place, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->is_regular_file(error)) files.push_back(it->path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const stdfs::path& file : files) state += StateLine(file);
+  return state;
+}
+
+bool PrecompiledHeader::ready() const {
+  return !header.empty() && access((folder / "funsprite.h.gch").c_str(), R_OK) == 0;
+}
+
+PrecompiledHeader FindPrecompiledHeader(const Kit& kit, const stdfs::path& cache_root) {
+  PrecompiledHeader pch;
+  for (const stdfs::path& folder : kit.includes) {
+    if (pch.header.empty() && access((folder / "funsprite.h").c_str(), R_OK) == 0) {
+      pch.header = folder / "funsprite.h";
+    }
+  }
+  std::string key = KitState(kit);
+  for (const std::string& flag : kit.flags) key += "flag " + flag + "\n";
+  pch.folder = cache_root / "pch" / Hex(Hash(key));
+  return pch;
+}
+
+void StartPrecompiledHeader(const Kit& kit, const PrecompiledHeader& pch) {
+  if (pch.header.empty()) return;
+  std::error_code error;
+  stdfs::create_directories(pch.folder, error);
+  const pid_t pid = fork();
+  if (pid < 0) return;
+  if (pid > 0) {
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  // The builder is left to init, so that it outlives fsgame and nobody waits for it;
+  // nothing of it reaches the terminal, and the game's own build goes first.
+  if (fork() != 0) _exit(0);
+  setpriority(PRIO_PROCESS, 0, 10);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  const stdfs::path output = pch.folder / ("funsprite.h.gch.new-" + std::to_string(getpid()));
+  std::vector<std::string> command{kit.compiler};
+  command.insert(command.end(), kit.flags.begin(), kit.flags.end());
+  command.insert(command.end(), {"-x", "c++-header", pch.header.string(), "-o", output.string()});
+  if (Run(command) == 0) {
+    stdfs::rename(output, pch.folder / "funsprite.h.gch", error);
+  }
+  stdfs::remove(output, error);
+  _exit(0);
+}
 
 std::vector<std::string> StoredHeaders(const GameBuild& game) {
   const std::optional<std::string> deps = ReadText(game.folder / "deps");
@@ -177,7 +248,7 @@ bool UpToDate(const Kit& kit, const GameBuild& game) {
   return stamp && *stamp == Stamp(kit, game, StoredHeaders(game));
 }
 
-int BuildGame(const Kit& kit, const GameBuild& game) {
+int BuildGame(const Kit& kit, const GameBuild& game, const PrecompiledHeader& pch) {
   std::error_code error;
   stdfs::create_directories(game.folder, error);
   // Taken before the compiler reads the file: a save during the build makes it stale.
@@ -185,7 +256,11 @@ int BuildGame(const Kit& kit, const GameBuild& game) {
   const std::string suffix = ".new-" + std::to_string(getpid());
   const stdfs::path output = game.folder / (game.name + suffix);
   const stdfs::path deps = game.folder / ("deps" + suffix);
-  const int status = Run(CompileCommand(kit, game.source, output, deps));
+  std::vector<std::string> command = CompileCommand(kit, game.source, output, deps);
+  // The compiler looks for funsprite.h.gch in each header folder before funsprite.h: this
+  // one comes first. (It is not in the stamp; the kit's state, which names it, is.)
+  if (pch.ready()) command.insert(command.begin() + 1, "-I" + pch.folder.string());
+  const int status = Run(command);
   if (status != 0) {
     stdfs::remove(output, error);
     stdfs::remove(deps, error);

@@ -27,7 +27,10 @@ Kit ReadKit(const stdfs::path& file) {
     } else if (key == "flag") {
       kit.flags.push_back(value);
     } else if (key == "include") {
-      kit.flags.push_back("-I" + resolve(value).string());
+      kit.includes.push_back(resolve(value));
+      kit.flags.push_back("-I" + kit.includes.back().string());
+    } else if (key == "headers") {
+      kit.headers.push_back(resolve(value));
     } else if (key == "library") {
       kit.libraries.push_back(resolve(value));
     } else if (key == "link") {

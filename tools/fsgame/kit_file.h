@@ -4,6 +4,8 @@
 //   compiler g++        the compiler to run
 //   flag -std=c++20     a compile flag
 //   include DIR         a header folder (-I)
+//   headers PATH        a header or a folder of them whose change means a new kit
+//                       (without any: the include folders)
 //   library FILE        an archive of the kit, in link order
 //   link -lSDL2         a flag for the linker after the kit's archives
 //
@@ -21,6 +23,8 @@ struct Kit {
   std::filesystem::path file;  // the kit file read
   std::string compiler;
   std::vector<std::string> flags;  // with -I for each include folder
+  std::vector<std::filesystem::path> includes;
+  std::vector<std::filesystem::path> headers;
   std::vector<std::filesystem::path> libraries;
   std::vector<std::string> links;
 };

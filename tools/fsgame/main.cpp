@@ -78,7 +78,9 @@ int main(int argc, char** argv) {
   if (watch) return Watch(kit, game, options);
 
   if (!UpToDate(kit, game)) {
-    if (const int status = BuildGame(kit, game); status != 0) return status;
+    const PrecompiledHeader pch = FindPrecompiledHeader(kit, CacheRoot());
+    if (!pch.ready()) StartPrecompiledHeader(kit, pch);
+    if (const int status = BuildGame(kit, game, pch); status != 0) return status;
   }
   const std::string program = game.program().string();
   std::vector<char*> args{const_cast<char*>(program.c_str())};

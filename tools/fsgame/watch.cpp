@@ -110,7 +110,7 @@ class Watcher {
   }
 
   void BuildAndStart() {
-    if (!UpToDate(kit_, game_) && BuildGame(kit_, game_) != 0) {
+    if (!UpToDate(kit_, game_) && Build() != 0) {
       if (child_ > 0) {
         std::fprintf(stderr, "fsgame: the last game that compiled keeps running\n");
       }
@@ -119,6 +119,15 @@ class Watcher {
     Stop(child_, kStopGrace);
     child_ = Start(command_, {std::string(kWindowFileVariable) + "=" + window_file_.string()});
     if (child_ < 0) std::fprintf(stderr, "fsgame: cannot start %s\n", command_[0].c_str());
+  }
+
+  int Build() {
+    const PrecompiledHeader pch = FindPrecompiledHeader(kit_, CacheRoot());
+    if (!pch.ready() && pch.folder != pch_started_) {
+      StartPrecompiledHeader(kit_, pch);
+      pch_started_ = pch.folder;
+    }
+    return BuildGame(kit_, game_, pch);
   }
 
   void Reap() {
@@ -136,6 +145,7 @@ class Watcher {
   std::vector<std::string> command_;
   stdfs::path folder_;
   stdfs::path window_file_;
+  stdfs::path pch_started_;  // one builder of the precompiled header a session
   int signals_ = -1;
   int inotify_ = -1;
   pid_t child_ = -1;
