@@ -113,6 +113,9 @@ class Watcher {
     if (!UpToDate(kit_, game_) && Build() != 0) {
       if (child_ > 0) {
         std::fprintf(stderr, "fsgame: the last game that compiled keeps running\n");
+      } else {
+        std::fprintf(stderr, "fsgame: save %s again to try once more\n",
+                     game_.source.filename().c_str());
       }
       return;
     }
