@@ -1,11 +1,15 @@
 # Every dependency is a Debian package (see tools/install-deps); none is vendored.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)
-find_package(GIF 5 REQUIRED)
-# What a game compiled by fsgame links after the kit's archives.
-set(FS_KIT_SYSTEM_LINKS -lSDL2 -lpng -lgif -lz)
+if(EMSCRIPTEN)
+  # The web build needs only emscripten; its one host tool links the host's zlib itself.
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  find_package(PNG REQUIRED)
+  find_package(ZLIB REQUIRED)
+  find_package(GIF 5 REQUIRED)
+  # What a game compiled by fsgame links after the kit's archives.
+  set(FS_KIT_SYSTEM_LINKS -lSDL2 -lpng -lgif -lz)
+endif()
 if(FS_TESTS)
   find_package(GTest REQUIRED)
 endif()

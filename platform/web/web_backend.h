@@ -1,0 +1,59 @@
+// The web page backend: the screen in the page's canvas, the page's keyboard, sound
+// through Web Audio and the page's clock. The blocking waits of a game sleep through
+// Asyncify, so the page keeps running while the game waits.
+//
+// The page (page.html) supplies the fsPage object this backend talks to.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/host/launch.h"
+#include "platform/host/session.h"
+
+namespace fs::platform {
+
+class WebBackend : public HostBackend {
+ public:
+  // Sound is rendered this far ahead of the clock: the page's timers are coarser than a
+  // window's, and a tab in the background is woken only now and then.
+  static constexpr int64_t kAudioLeadMicros = 100000;
+
+  // A page has no files to write: a WAV file and a recording are not offered.
+  explicit WebBackend(LaunchOptions options);
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  HostSession& session() override { return session_; }
+
+  // The program's clock moves only while the program waits, as in the window.
+  int64_t NowMicros() override { return clock_; }
+  double StartSecondsSinceMidnight() override { return start_seconds_; }
+
+  void Present(const Frame& frame) override;
+  bool WantsPresent() override;
+
+  void Poll(KeySink& keys) override;
+  void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
+
+  // The page's audio context's rate, 0 when the browser has no Web Audio.
+  int SampleRate() override { return sample_rate_; }
+  int64_t AudioLeadMicros() override { return kAudioLeadMicros; }
+  void QueueAudio(const int16_t* samples, size_t count) override;
+
+ private:
+  int64_t WallMicros() const;
+  int64_t ProgramWall() const { return WallMicros() - lag_; }
+
+  HostSession session_;
+  double start_wall_ms_ = 0;
+  int64_t clock_ = 0;
+  int64_t lag_ = 0;  // wall time lost while the program ran slower than real time
+  int64_t limit_ = 0;
+  double start_seconds_ = 0;
+  int sample_rate_ = 0;
+  int64_t last_present_ = -1;
+  std::array<uint32_t, 640 * 480> rgba_{};
+};
+
+}  // namespace fs::platform
