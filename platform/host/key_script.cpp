@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 
 #include "platform/backend.h"
+#include "platform/host/read_real.h"
 
 namespace fs::platform {
 namespace {
@@ -84,11 +86,9 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 // A real written in plain digits ("2", "0.25", "1e3"); nothing else, no sign.
 double ReadSeconds(std::string_view text, size_t at, std::string_view item, double limit) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || text.front() == '-' || ec != std::errc() || ptr != end ||
-      !std::isfinite(value)) {
+  const std::optional<double> read = ReadReal(text);
+  const double value = read.value_or(0);
+  if (text.empty() || text.front() == '-' || !read || !std::isfinite(value)) {
     Fail(at, Join({"{", item, "} needs a number of seconds, not \"", text, "\""}));
   }
   if (value < 0 || value > limit) {

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "platform/host/key_script.h"
 #include "platform/host/launch.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/read_real.h"
 #include "platform/machine.h"
 
 namespace fs::platform {
@@ -72,10 +72,9 @@ void PrintHelp(const ProgramInfo& info) {
 }
 
 double ReadSeconds(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value <= 0) {
+  const std::optional<double> read = ReadReal(text);
+  const double value = read.value_or(0);
+  if (!read || !std::isfinite(value) || value <= 0) {
     throw UsageError("--seconds needs a number of seconds above 0, not \"" + text + "\"");
   }
   return value;

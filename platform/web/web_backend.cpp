@@ -71,8 +71,8 @@ void WebBackend::Poll(KeySink& keys) {
   for (;;) {
     const int modifiers = fs_page_next_key(key.data(), static_cast<int>(key.size()));
     if (modifiers < 0) break;
-    const uint16_t code = WebKeyCode(
-        key.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
+    const uint16_t code =
+        WebKeyCode(key.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
     // A key pressed while the buffer is full is lost, as on the PC.
     if (code != 0) session_.Type(keys, code, clock_);
   }

@@ -23,8 +23,7 @@ bool WritePng(const std::string& path, const Frame& frame) {
       frame.height <= 0) {
     return false;
   }
-  std::vector<uint32_t> rgba(static_cast<size_t>(frame.width) *
-                             static_cast<size_t>(frame.height));
+  std::vector<uint32_t> rgba(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
   FrameToRgba(frame, rgba.data());
   return fs_page_save_image(path.c_str(), rgba.data(), frame.width, frame.height) != 0;
 }
