@@ -13,7 +13,7 @@ endif()
 if(FS_TESTS)
   find_package(GTest REQUIRED)
 endif()
-if(FS_BENCH)
+if(FS_BENCH AND NOT EMSCRIPTEN)
   find_package(benchmark REQUIRED)
 endif()
 
