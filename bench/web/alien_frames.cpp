@@ -28,12 +28,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBatchFrames = 200;
-constexpr int kBatchMoves = 2000;  // MOVE alone is short: a batch long enough to time in a page
-constexpr int kBatches = 120;
+constexpr int kBatchFrames = 1000;
+constexpr int kBatchMoves = 5000;  // MOVE alone is short: a batch long enough to time in a page
+constexpr int kBatches = 60;
 // The first batches are left out: a page compiles its code in a quick first way and then,
 // for the code that runs often, in an optimising one, as a long game would have it.
-constexpr int kWarmUpBatches = 20;
+constexpr int kWarmUpBatches = 10;
 
 long frame = 0;
 
