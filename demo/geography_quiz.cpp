@@ -169,8 +169,8 @@ void SetUpGame(GeographyQuizState& game) {
   TRACK("ROW", 111, 100, 999, 2, "C");
   for (int n = 1; n <= 5; ++n) {
     const int col = 70 + 100 * n;
-    CREATE(10 + n, 5, col, 29, 0, 0, 0, "S", "S", "");
-    CREATE(20 + n, 5, col, 79, 0, 0, 0, "S", "S", "");
+    CREATE(10 + n, 5, col, kHurdleRow[1], 0, 0, 0, "S", "S", "");
+    CREATE(20 + n, 5, col, kHurdleRow[2], 0, 0, 0, "S", "S", "");
   }
   game.stage = {};
   game.wrong_tries = {};

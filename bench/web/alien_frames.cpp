@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "demo/alien_invaders.h"
-#include "demo/error_handler.h"
 #include "demo/games.h"
+#include "kit/error_handler.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/backend.h"
@@ -89,13 +90,13 @@ int main() {
   BenchBackend backend;
   fs::platform::Machine machine(backend);
   fs::library::StartUp();
-  fs::demo::InstallDemoErrorHandler();
+  fs::kit::InstallGameErrorHandler();
   fs::library::MusicSwitch = "Y";
   fs::library::SlowdownFactor = 0;
   std::vector<double> frames;
   std::vector<double> moves;
   Clock::time_point start = Clock::now();
-  fs::demo::SetAlienInvadersFrameHook([&](fs::demo::AlienInvadersState&) {
+  fs::kit::SetFrameHook<fs::demo::AlienInvadersState>([&](fs::demo::AlienInvadersState&) {
     if (++frame % kBatchFrames != 0) return;
     if (static_cast<int>(frames.size()) < kBatches) {
       // Whole frames: MOVE and the game's own steps.
