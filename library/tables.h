@@ -4,10 +4,10 @@
 
 #include <array>
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "library/checked_array.h"
+#include "library/where.h"
 #include "platform/screen.h"
 
 namespace fs::library::detail {
@@ -56,7 +56,7 @@ struct Tables {
   CheckedArray<int32_t, 0, 15> PaletteSetting;
   // The game's MUSIC call that queued the tune the feeder hands on, to blame for a
   // piece the player refuses later.
-  std::source_location MusicCall;
+  Where MusicCall;
 };
 
 extern Tables tables;

@@ -16,6 +16,7 @@
 #include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/backend.h"
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -90,7 +91,7 @@ int main() {
   BenchBackend backend;
   fs::platform::Machine machine(backend);
   fs::library::StartUp();
-  fs::kit::InstallGameErrorHandler();
+  fs::kit::InstallGameErrorHandler("alien_frames");
   fs::library::MusicSwitch = "Y";
   fs::library::SlowdownFactor = 0;
   std::vector<double> frames;

@@ -3,7 +3,7 @@
 // sound read back.
 "use strict";
 
-const { execFileSync } = require("node:child_process");
+const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const http = require("node:http");
 const os = require("node:os");
@@ -91,11 +91,15 @@ async function type(page, keys) {
     () => page.evaluate(() => fsPage.waitingForKey && fsPage.keysWaiting() === 0));
 }
 
-// The program run headless with a key script: its --shot as a PNG file.
+// The program run headless with a key script: its --shot as a PNG file. A run that ends
+// on an error screen has its own exit status; the shot is what counts.
 function headlessShot(program, script) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "fs-shot-"));
   const file = path.join(dir, "shot.png");
-  execFileSync(program, ["--headless", "--keys", script, "--shot", file], { cwd: dir });
+  const run = spawnSync(program, ["--headless", "--keys", script, "--shot", file], { cwd: dir });
+  if (run.error || !fs.existsSync(file)) {
+    throw new Error(`${program} gave no shot: ${run.error || run.stderr}`);
+  }
   return file;
 }
 
