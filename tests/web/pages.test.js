@@ -39,7 +39,7 @@ describe("a page shows what the headless run shows", oneAtATime, () => {
     { name: "fsdemo's menu after the introduction", url: "/", keys: introKeys, program: fsdemo,
       script: introScript },
     { name: "the template game's title", url: "/mygame/", keys: [], program: mygame, script: "" },
-    // A student's own game, built with tools/build-web FOLDER: the error screen names the
+    // A student's one-file game, built with tools/build-web GAME.cpp: the error screen names the
     // call's file and line, as in the window.
     { name: "the error screen of a student's game", url: "/tests/error_game/", keys: [],
       program: errorGame, script: "" },

@@ -13,5 +13,3 @@ void Game() {
   Print("After the error.", true);
   std::string key = WaitKey();
 }
-
-int main(int argc, char** argv) { return RunGame(argc, argv, "error_game", Game); }
