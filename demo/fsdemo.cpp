@@ -150,7 +150,9 @@ constexpr MenuEntry kGames[] = {
 
 void PlayChosenGame(const std::string& key) {
   for (const MenuEntry& entry : kGames) {
-    if (key.size() == 1 && key[0] == entry.key) entry.game();
+    if (key.size() != 1 || key[0] != entry.key) continue;
+    library::UnbindAllKeys();
+    entry.game();
   }
 }
 

@@ -105,4 +105,8 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
   });
 }
 
+void UnbindAllKeys() {
+  for (int k = 1; k <= detail::kKeyCodes; ++k) detail::tables.Keys[k].KeySprite = 0;
+}
+
 }  // namespace fs::library

@@ -10,4 +10,9 @@ void StartUp();
 // the library's private tables too). The first step of the start-up.
 void ResetSharedState();
 
+// No key steers any sprite any more. Bindings outlive DELETE by design, so fsdemo calls
+// this between games: otherwise a key bound by one game steers the same sprite number in
+// the next, which may not expect it (Duvud's arrows would stop Zidizez's ball).
+void UnbindAllKeys();
+
 }  // namespace fs::library
