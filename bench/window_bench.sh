@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# window_bench.sh FSDEMO [SECONDS] [DISPLAY_NUMBER]: plays Alien Invaders in a window under
+# Xvfb, typed by xdotool, and prints what the whole process (all its threads) costs while
+# the game runs: CPU % of one core, peak memory (VmHWM), threads, and the milliseconds from
+# its start to its first frame on the screen.
+#
+#   bench/window_bench.sh build/release/demo/fsdemo 20 19
+#
+# Needs xvfb, xdotool and python3 (FS_WITH_DESKTOP_TOOLS=1 tools/install-deps).
+set -euo pipefail
+fsdemo=$(realpath "$1")
+seconds=${2:-20}
+number=${3:-19}
+here=$(dirname "$(realpath "$0")")
+work=$(mktemp -d)
+export DISPLAY=:$number
+pid=""
+xvfb=""
+cleanup() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+  fi
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A black root (-br) so that the first frame is the first lit pixel.
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+
+cd "$work"
+# The sound goes to SDL's disk driver, so that its thread counts where there is no sound card.
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-disk} SDL_DISKAUDIOFILE=${SDL_DISKAUDIOFILE:-/dev/null} \
+  python3 "$here/first_frame.py" "$fsdemo" >"$work/first" 2>"$work/fsdemo.log" &
+for _ in $(seq 100); do [ -s "$work/first" ] && break; sleep 0.01; done
+pid=$(head -1 "$work/first")
+window=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_first() { for _ in $(seq 500); do [ "$(wc -l <"$work/first")" -ge 2 ] && return; sleep 0.01; done; }
+wait_first
+first_ms=$(sed -n 2p "$work/first")
+
+type_keys() { xdotool key --delay 150 "$@"; }
+# The introduction's four pauses, the slowdown question (7), the menu's game 1, its title.
+sleep 1
+type_keys a space Left 7 Return
+sleep 1
+type_keys 1
+sleep 1
+type_keys space
+sleep 1
+
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$EPOCHREALTIME
+c0=$(ticks)
+end=$(awk -v t="$t0" -v s="$seconds" 'BEGIN {printf "%.0f", (t + s) * 1000}')
+now_ms() { awk -v t="$EPOCHREALTIME" 'BEGIN {printf "%.0f", t * 1000}'; }
+# Steer and fire; y starts a new game after a loss.
+moves=(Left Left Right Right Right Left)
+i=0
+while [ "$(now_ms)" -lt "$end" ]; do
+  xdotool key "${moves[i % 6]}" "${moves[i % 6]}" space
+  sleep 0.2
+  xdotool key y
+  sleep 0.2
+  i=$((i + 1))
+done
+c1=$(ticks)
+t1=$EPOCHREALTIME
+peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+threads=$(awk '/Threads/ {print $2}' "/proc/$pid/status")
+/usr/bin/import -window root "$work/shot.png" 2>/dev/null && cp "$work/shot.png" "${FS_BENCH_SHOT:-/dev/null}" || true
+
+awk -v c="$((c1 - c0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v kb="$peak_kb" \
+  -v th="$threads" -v first="$first_ms" 'BEGIN {
+  printf "cpu %.1f %% of one core over %.1f s, peak memory %.1f MB, %d threads, first frame %s ms\n",
+    100 * c / hz / (t1 - t0), t1 - t0, kb / 1024, th, first
+}'
