@@ -10,9 +10,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/host/frame_convert.h"
 #include "platform/host/png_writer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_place.h"
 
 namespace fs::platform {
@@ -21,46 +22,20 @@ SdlBackend::SdlBackend(SdlOptions options)
       place_file_(std::move(options.place_file)),
       session_(std::move(options.script), options.wav_path, kSampleRate, options.record,
                options.gif_path) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
-  WindowPlace place{static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                    static_cast<int>(SDL_WINDOWPOS_CENTERED), 960, 720};
+  WindowPlace place = SdlScreen::Centred();
   if (!place_file_.empty()) place = ReadWindowPlace(place_file_).value_or(place);
-  window_ = SDL_CreateWindow(title_.c_str(), place.x, place.y, place.width, place.height,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) {
-    const std::string why = SDL_GetError();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  try {
+    screen_ = std::make_unique<SdlScreen>(title_, place);
+  } catch (...) {
     SDL_Quit();
-    throw std::runtime_error("cannot open a window: " + why);
+    throw;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
   SDL_StartTextInput();
   held_.reserve(32);
-
-  SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-    present_interval_ = 1000000 / mode.refresh_rate;
-  }
-
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_device_ != 0) SDL_PauseAudioDevice(audio_device_, 0);
-  }
+  audio_ = std::make_unique<SdlAudio>(kSampleRate);
   counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   counter_start_ = SDL_GetPerformanceCounter();
   start_seconds_ = session_.Seed(LocalSecondsSinceMidnight());
@@ -69,16 +44,14 @@ SdlBackend::SdlBackend(SdlOptions options)
 
 SdlBackend::~SdlBackend() {
   KeepPlace();
-  if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
-  audio_device_ = 0;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  renderer_ = nullptr;
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (window_ != nullptr) SDL_Quit();
-  window_ = nullptr;
+  audio_.reset();
+  screen_.reset();
+  SDL_Quit();
 }
+
+bool SdlBackend::has_audio() const { return audio_->open(); }
+
+AudioStream::Stats SdlBackend::audio_stats() const { return audio_->stats(); }
 
 int64_t SdlBackend::NowMicros() { return clock_; }
 
@@ -88,53 +61,12 @@ int64_t SdlBackend::WallMicros() const {
                               counts % counter_rate_ * 1000000 / counter_rate_);
 }
 
-void SdlBackend::Upload(const Frame& frame) {
-  if (frame.pixels == nullptr || frame.palette == nullptr || frame.width <= 0) return;
-  if (texture_ == nullptr || texture_width_ != frame.width || texture_height_ != frame.height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 frame.width, frame.height);
-    texture_width_ = texture_ != nullptr ? frame.width : 0;
-    texture_height_ = texture_ != nullptr ? frame.height : 0;
-    if (texture_ == nullptr) return;
-  }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  FrameToArgb(frame, static_cast<uint32_t*>(pixels), pitch / 4);
-  SDL_UnlockTexture(texture_);
-}
-
-void SdlBackend::Draw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (texture_ != nullptr) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // Both modes fill a 4:3 monitor: 320 x 200 is stretched taller, as the VGA showed it.
-    SDL_Rect rect{0, 0, w, h};
-    if (w * 3 > h * 4) {
-      rect.w = h * 4 / 3;
-      rect.x = (w - rect.w) / 2;
-    } else {
-      rect.h = w * 3 / 4;
-      rect.y = (h - rect.h) / 2;
-    }
-    SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
-  }
-  SDL_RenderPresent(renderer_);
-}
-
 void SdlBackend::Present(const Frame& frame) {
   session_.Presented(frame);
-  Upload(frame);
-  Draw();
-  last_present_ = WallMicros();
+  screen_->Show(frame);
 }
 
-bool SdlBackend::WantsPresent() {
-  return last_present_ < 0 || WallMicros() - last_present_ >= present_interval_;
-}
+bool SdlBackend::WantsPresent() { return screen_->WantsPresent(); }
 
 void SdlBackend::Push(KeySink& keys, uint16_t code) {
   // Keys reach the program only while it waits, when its clock moves; one that comes
@@ -164,8 +96,9 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
       return;
     case KeyPress::Action::kToggleFullScreen:
       if (!repeat) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_Window* window = screen_->window();
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
       return;
     case KeyPress::Action::kScreenshot:
@@ -187,9 +120,10 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         session_.EndRun(clock_);
       }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_->Resized();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Draw();
+        screen_->Redraw();
       }
       if (event.window.event == SDL_WINDOWEVENT_MOVED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -198,10 +132,7 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
       return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = nullptr;
-      Upload(session_.CurrentFrame());
-      Draw();
+      screen_->ResetRenderer();
       return;
     case SDL_KEYDOWN:
       HandleKeyDown(event, keys);
@@ -286,27 +217,23 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   }
 }
 
-int SdlBackend::SampleRate() { return audio_device_ != 0 || session_.wav_open() ? kSampleRate : 0; }
+int SdlBackend::SampleRate() { return audio_->open() || session_.wav_open() ? kSampleRate : 0; }
 
 void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
-  if (audio_device_ != 0) {
-    // The core keeps about kAudioLeadMicros queued; far more means the device has
-    // stalled, and sound that late is better dropped than played.
-    constexpr uint32_t kHalfSecondBytes = kSampleRate * sizeof(int16_t) / 2;
-    if (SDL_GetQueuedAudioSize(audio_device_) < kHalfSecondBytes) {
-      SDL_QueueAudio(audio_device_, samples, static_cast<uint32_t>(count * sizeof(int16_t)));
-    }
-  }
+  // Both keep to the program's clock: what was silent there is silent in them.
+  audio_->Queue(samples, count, clock_);
+  session_.PadWavTo(clock_);
   session_.WriteWav(samples, count);
 }
 
 // A run that is killed keeps the place of the last move.
 void SdlBackend::KeepPlace() {
-  if (place_file_.empty() || window_ == nullptr) return;
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  if (place_file_.empty() || screen_ == nullptr) return;
+  SDL_Window* window = screen_->window();
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
   WindowPlace place;
-  SDL_GetWindowPosition(window_, &place.x, &place.y);
-  SDL_GetWindowSize(window_, &place.width, &place.height);
+  SDL_GetWindowPosition(window, &place.x, &place.y);
+  SDL_GetWindowSize(window, &place.width, &place.height);
   WriteWindowPlace(place_file_, place);
 }
 
@@ -326,7 +253,7 @@ void SdlBackend::ShowTitle(bool changed) {
   std::string title = title_;
   if (noted) title += " - " + title_note_;
   if (recording) title += " - recording " + session_.clip_path() + " (F11 stops)";
-  SDL_SetWindowTitle(window_, title.c_str());
+  SDL_SetWindowTitle(screen_->window(), title.c_str());
 }
 
 void SdlBackend::SaveScreenshot() {

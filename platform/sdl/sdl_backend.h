@@ -7,18 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host/audio_stream.h"
 #include "platform/host/key_script.h"
 #include "platform/host/session.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace fs::platform {
+
+class SdlScreen;
+class SdlAudio;
 
 struct SdlOptions {
   std::string title;                  // the program's name
@@ -64,14 +66,14 @@ class SdlBackend : public HostBackend {
   // and {exit}.
   std::string RecordedScript() const { return session_.RecordedScript(start_seconds_); }
   // true when the sound device opened.
-  bool has_audio() const { return audio_device_ != 0; }
+  bool has_audio() const;
+  // What the sound device has played so far.
+  AudioStream::Stats audio_stats() const;
 
  private:
   void Handle(const SDL_Event& event, KeySink& keys);
   void HandleKeyDown(const SDL_Event& event, KeySink& keys);
   void Push(KeySink& keys, uint16_t code);
-  void Upload(const Frame& frame);
-  void Draw();
   void SaveScreenshot();
   void ToggleClip();
   void SetTitleNote(const std::string& note);
@@ -81,12 +83,8 @@ class SdlBackend : public HostBackend {
 
   std::string title_;
   std::string place_file_;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
-  uint32_t audio_device_ = 0;
+  std::unique_ptr<SdlScreen> screen_;
+  std::unique_ptr<SdlAudio> audio_;
 
   // The wall clock, and the program's clock, which moves only while the program waits
   // (to the end of the wait, or to the moment a key came), as the headless clock does. So
@@ -100,8 +98,6 @@ class SdlBackend : public HostBackend {
   int64_t lag_ = 0;
   double start_seconds_ = 0;
   int64_t limit_ = 0;  // 0: none
-  int64_t present_interval_ = 16667;
-  int64_t last_present_ = -1;
   int64_t title_note_until_ = -1;
   std::string title_note_;
   bool title_noted_ = false;      // the title shows title_note_

@@ -1,0 +1,44 @@
+// The sound device: SDL pulls the samples the program hands over from its audio thread,
+// a small buffer at a time, at a steady delay behind the program's clock (AudioStream).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/host/audio_stream.h"
+
+namespace fs::platform {
+
+class SdlAudio {
+ public:
+  // A buffer of 512 samples (11.6 ms at 44100 Hz) where the device allows it.
+  static constexpr int kBufferSamples = 512;
+  // The longest time from a sound handed over to its first sample reaching the device.
+  static constexpr int64_t kDelayMicros = 28000;
+
+  // Opens the default sound device at `rate` samples a second, mono; without one (or
+  // without SDL's audio) the program runs silently and open() is false.
+  explicit SdlAudio(int rate);
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool open() const { return device_ != 0; }
+  // Samples the program rendered, after a silence up to `pad_to_micros` on its clock.
+  void Queue(const int16_t* samples, size_t count, int64_t pad_to_micros);
+  // What the device has played so far (starts, gaps, latency), for benchmarks.
+  AudioStream::Stats stats() const;
+
+ private:
+  static void Pull(void* self, uint8_t* stream, int bytes);
+  int64_t Micros() const;
+
+  int rate_;
+  uint32_t device_ = 0;
+  uint64_t counter_start_ = 0;
+  uint64_t counter_rate_ = 1;
+  std::optional<AudioStream> stream_;  // made once the device's buffer size is known
+};
+
+}  // namespace fs::platform

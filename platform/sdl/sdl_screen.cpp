@@ -1,0 +1,244 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/host/frame_convert.h"
+
+namespace fs::platform {
+namespace {
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+bool IsDriver(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, name) == 0;
+}
+
+// true when OpenGL in this window could only be drawn by the CPU, which costs a frame
+// many times what the kit's own drawing does.
+bool OpenGlIsSoftware(SDL_Window* window) {
+  if (Set("LIBGL_ALWAYS_SOFTWARE")) return true;
+  std::error_code error;
+  bool gpu = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) gpu = true;
+  }
+  if (!gpu) return true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  // A client reaches the GPU only through the server's DRI3 or DRI2; SDL has libX11 loaded.
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return false;
+  using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+  const auto query = reinterpret_cast<QueryExtension>(dlsym(x11, "XQueryExtension"));
+  bool direct = true;
+  if (query != nullptr) {
+    int opcode = 0, event = 0, error_base = 0;
+    direct = query(info.info.x11.display, "DRI3", &opcode, &event, &error_base) != 0 ||
+             query(info.info.x11.display, "DRI2", &opcode, &event, &error_base) != 0;
+  }
+  dlclose(x11);
+  return !direct;
+}
+
+int64_t WallMicros() {
+  static const uint64_t rate = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
+  const uint64_t counts = SDL_GetPerformanceCounter();
+  return static_cast<int64_t>(counts / rate * 1000000 + counts % rate * 1000000 / rate);
+}
+
+}  // namespace
+
+WindowPlace SdlScreen::Centred() {
+  return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), 960,
+          720};
+}
+
+SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  }
+  window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.width, place.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  bool own_pixels = false;
+  if (window_ != nullptr && !Set("SDL_RENDER_DRIVER") &&
+      (IsDriver("dummy") || IsDriver("offscreen") ||
+       (IsDriver("x11") && OpenGlIsSoftware(window_)))) {
+    // The window's own pixels, with no renderer behind them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    own_pixels = PrepareSurface();
+  }
+  if (window_ != nullptr && !own_pixels) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (window_ == nullptr || (!own_pixels && renderer_ == nullptr)) {
+    const std::string why = SDL_GetError();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("cannot open a window: " + why);
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    interval_ = 1000000 / mode.refresh_rate;
+  }
+}
+
+SdlScreen::~SdlScreen() {
+  if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlScreen::WantsPresent() const {
+  return next_present_ < 0 || WallMicros() >= next_present_ - interval_ / 4;
+}
+
+void SdlScreen::Show(const Frame& frame) {
+  const std::vector<PixelRect>& changed = changes_.Update(frame);
+  if (changed.empty()) return;
+  if (renderer_ != nullptr) {
+    DrawWithRenderer(changes_.Last());
+  } else {
+    DrawRects(changes_.Last(), changed);
+  }
+  // On the beat of the refresh: a frame a little early or late keeps its place, and
+  // frames that come faster than the refresh are shown at its rate.
+  const int64_t now = WallMicros();
+  const int64_t slack = interval_ / 4;
+  next_present_ = next_present_ < 0 ? now + interval_
+                                    : std::max(next_present_ + interval_, now + interval_ - slack);
+}
+
+void SdlScreen::Redraw() {
+  const Frame frame = changes_.Last();
+  if (frame.pixels == nullptr) return;
+  if (renderer_ != nullptr) {
+    DrawWithRenderer(frame);
+    return;
+  }
+  layout_ = {};
+  DrawRects(frame, {});
+}
+
+void SdlScreen::Resized() {
+  surface_ = nullptr;
+  layout_ = {};
+}
+
+void SdlScreen::ResetRenderer() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  Redraw();
+}
+
+bool SdlScreen::PrepareSurface() {
+  if (surface_ == nullptr) {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_ == nullptr) return false;
+    layout_ = {};
+  }
+  if (surface_->format->BytesPerPixel != 4 &&
+      (canvas_ == nullptr || canvas_->w != surface_->w || canvas_->h != surface_->h)) {
+    if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
+    canvas_ =
+        SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas_ == nullptr) return false;
+  }
+  return true;
+}
+
+void SdlScreen::DrawRects(const Frame& frame, const std::vector<PixelRect>& rects) {
+  if (!PrepareSurface()) return;
+  SDL_Surface* target = surface_->format->BytesPerPixel == 4 ? surface_ : canvas_;
+  const Layout layout{frame.width, frame.height, surface_->w, surface_->h};
+  const bool whole = !(layout_ == layout);
+  if (whole) {
+    layout_ = layout;
+    scaler_.Configure(frame.width, frame.height, FitFourByThree(surface_->w, surface_->h));
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  }
+  if (whole || colours_format_ != target->format->format ||
+      std::memcmp(colours_of_.data(), frame.palette->data(), sizeof colours_of_) != 0) {
+    colours_of_ = *frame.palette;
+    colours_format_ = target->format->format;
+    for (size_t i = 0; i < colours_.size(); ++i) {
+      const Rgb6 c = colours_of_[i];
+      colours_[i] = SDL_MapRGB(target->format, Expand6(c.r), Expand6(c.g), Expand6(c.b));
+    }
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(target->pixels);
+  const int pitch = target->pitch / 4;
+  window_rects_.clear();
+  const auto draw = [&](PixelRect r) {
+    scaler_.Draw(frame, colours_, r, pixels, pitch);
+    const PixelRect c = scaler_.Cover(r);
+    if (c.w > 0 && c.h > 0) window_rects_.push_back({c.x, c.y, c.w, c.h});
+  };
+  if (whole) {
+    draw({0, 0, frame.width, frame.height});
+  } else {
+    for (const PixelRect& r : rects) draw(r);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (target != surface_) {
+    for (SDL_Rect& rect : window_rects_) SDL_BlitSurface(canvas_, &rect, surface_, &rect);
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!window_rects_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, window_rects_.data(),
+                                 static_cast<int>(window_rects_.size()));
+  }
+}
+
+void SdlScreen::DrawWithRenderer(const Frame& frame) {
+  if (texture_ == nullptr || texture_width_ != frame.width || texture_height_ != frame.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 frame.width, frame.height);
+    texture_width_ = texture_ != nullptr ? frame.width : 0;
+    texture_height_ = texture_ != nullptr ? frame.height : 0;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture_ != nullptr && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    FrameToArgb(frame, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture_);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const PixelRect fit = FitFourByThree(w, h);
+    const SDL_Rect rect{fit.x, fit.y, fit.w, fit.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace fs::platform

@@ -1,0 +1,84 @@
+// The window and what it shows: the frame scaled into the largest 4:3 rectangle, sharp.
+//
+// Where OpenGL would be drawn by a real GPU, SDL's renderer scales the frame and presents
+// it at the display's refresh. Where it could only be drawn by the CPU (an X server
+// without direct rendering, such as Xvfb or a VNC desktop, or no GPU at all), no OpenGL is
+// started: the window's own pixels are written, and only the rows that changed. Setting
+// SDL_RENDER_DRIVER chooses SDL's renderer by name instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/host/frame_scale.h"
+#include "platform/sdl/window_place.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
+
+namespace fs::platform {
+
+class SdlScreen {
+ public:
+  // The window as it first opens: 960 x 720 in the middle of the desktop.
+  static WindowPlace Centred();
+  // Opens the window at `place`; throws std::runtime_error when it cannot.
+  explicit SdlScreen(const std::string& title, const WindowPlace& place = Centred());
+  ~SdlScreen();
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  // true when SDL's renderer draws (the GPU path).
+  bool uses_renderer() const { return renderer_ != nullptr; }
+
+  // Shows `frame` where it differs from what the window shows; nothing when it does not.
+  void Show(const Frame& frame);
+  // true when a changed frame would be presented now: once a refresh, on the refresh's
+  // beat, so that frames that come at the display's rate are each shown once.
+  bool WantsPresent() const;
+  // Draws what the window shows again, whole: it was exposed or resized.
+  void Redraw();
+  // The window changed size: its pixels and the scale are made anew at the next draw.
+  void Resized();
+  // The renderer lost its textures: they are made anew and the window drawn again.
+  void ResetRenderer();
+
+ private:
+  // Draws the changed rectangles of the frame (all of it when the layout changed).
+  void DrawRects(const Frame& frame, const std::vector<PixelRect>& rects);
+  void DrawWithRenderer(const Frame& frame);
+  bool PrepareSurface();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+
+  // The sizes the scale was made for; a change redraws the window whole.
+  struct Layout {
+    int frame_width = 0, frame_height = 0, window_width = 0, window_height = 0;
+    bool operator==(const Layout&) const = default;
+  };
+
+  SDL_Surface* surface_ = nullptr;  // the window's pixels, when no renderer draws
+  SDL_Surface* canvas_ = nullptr;   // 32-bit pixels for a window that has fewer
+  Layout layout_;
+  NearestScaler scaler_;
+  std::array<uint32_t, 256> colours_{};  // the palette in the pixels' format
+  std::array<Rgb6, 256> colours_of_{};
+  uint32_t colours_format_ = 0;
+  std::vector<SDL_Rect> window_rects_;
+
+  FrameChanges changes_;
+  int64_t interval_ = 16667;  // the display's refresh
+  int64_t next_present_ = -1;
+};
+
+}  // namespace fs::platform
