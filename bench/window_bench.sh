@@ -54,9 +54,16 @@ type_keys space
 sleep 1
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# Each thread's name and ticks so far (a name may hold blanks: the fields count from the end).
+thread_ticks() {
+  for t in /proc/"$pid"/task/*; do
+    printf '%s %s\n' "$(tr ' ' _ <"$t/comm")" "$(awk '{print $(NF-38) + $(NF-37)}' "$t/stat")"
+  done
+}
 hz=$(getconf CLK_TCK)
 t0=$EPOCHREALTIME
 c0=$(ticks)
+thread_ticks >"$work/threads0"
 end=$(awk -v t="$t0" -v s="$seconds" 'BEGIN {printf "%.0f", (t + s) * 1000}')
 now_ms() { awk -v t="$EPOCHREALTIME" 'BEGIN {printf "%.0f", t * 1000}'; }
 # Steer and fire; y starts a new game after a loss.
@@ -70,6 +77,7 @@ while [ "$(now_ms)" -lt "$end" ]; do
   i=$((i + 1))
 done
 c1=$(ticks)
+thread_ticks >"$work/threads1"
 t1=$EPOCHREALTIME
 peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 threads=$(awk '/Threads/ {print $2}' "/proc/$pid/status")
@@ -80,3 +88,8 @@ awk -v c="$((c1 - c0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v kb="$peak_kb" \
   printf "cpu %.1f %% of one core over %.1f s, peak memory %.1f MB, %d threads, first frame %s ms\n",
     100 * c / hz / (t1 - t0), t1 - t0, kb / 1024, th, first
 }'
+# Threads that ran: name and CPU % of one core (a thread that ended is missing here).
+awk -v hz="$hz" -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')" '
+  NR == FNR { before[FNR] = $2; next }
+  { used = $2 - before[FNR]; if (used > 0) printf "  thread %s %.1f %%\n", $1, 100 * used / hz / s }
+' "$work/threads0" "$work/threads1"

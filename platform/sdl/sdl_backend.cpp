@@ -161,8 +161,17 @@ void SdlBackend::CheckClock() {
 
 void SdlBackend::Poll(KeySink& keys) {
   event_time_ = clock_;
+  // Asking the display for events costs a dozen system calls: a program that polls
+  // thousands of times a second asks every few milliseconds (keys wait for its next wait
+  // anyway, and a wait asks at once).
+  if (const int64_t wall = WallMicros(); wall - last_pump_ >= kPumpMicros) {
+    last_pump_ = wall;
+    SDL_PumpEvents();
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) Handle(event, keys);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    Handle(event, keys);
+  }
   session_.Deliver(event_time_, keys);
   CheckClock();
 }
@@ -208,7 +217,9 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
     // The event wait counts whole milliseconds; wake a little early and sleep the rest.
     const int64_t ms = remaining == kForever ? 1000 : std::min<int64_t>(remaining / 1000 - 1, 1000);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(ms)) != 0) {
+    const int got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
+    last_pump_ = WallMicros();
+    if (got != 0) {
       // The program's clock moves to the moment the event came.
       clock_ = std::max(clock_, std::min(ProgramWall(), next == kForever ? ProgramWall() : next));
       event_time_ = clock_;

@@ -37,6 +37,8 @@ class SdlBackend : public HostBackend {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int64_t kAudioLeadMicros = 50000;
+  // Polls between waits ask the display for events at most this often.
+  static constexpr int64_t kPumpMicros = 4000;
 
   // Opens the window (and the sound device, when there is one: without it the program
   // runs silently). Throws std::runtime_error when no window can be opened.
@@ -102,6 +104,7 @@ class SdlBackend : public HostBackend {
   std::string title_note_;
   bool title_noted_ = false;      // the title shows title_note_
   bool title_recording_ = false;  // the title says that a clip records
+  int64_t last_pump_ = -1000000;  // when the display was last asked for events
 
   HostSession session_;
   bool in_wait_ = false;
