@@ -76,6 +76,7 @@ void AudioStream::Pull(int16_t* out, size_t count, int64_t wall) {
   }
   if (start_pending_ && read_ > start_at_) {
     start_pending_ = false;
+    ++stats_.reached;
     const int64_t latency = wall - start_wall_;
     stats_.latency_total += latency;
     stats_.latency_max = std::max(stats_.latency_max, latency);

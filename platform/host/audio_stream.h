@@ -20,6 +20,7 @@ class AudioStream {
   struct Stats {
     int starts = 0;             // sounds that began after the device had run out
     int gaps = 0;               // of those, sound the program had made without a break
+    int reached = 0;            // starts whose first sample the device has taken
     int64_t latency_total = 0;  // microseconds from handing over a start to the pull of its
     int64_t latency_max = 0;    // first sample, summed over the starts, and the longest
     int64_t dropped = 0;        // samples that did not fit

@@ -100,7 +100,7 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-    interval_ = 1000000 / mode.refresh_rate;
+    pace_ = PresentPace(1000000 / mode.refresh_rate);
   }
 }
 
@@ -112,9 +112,7 @@ SdlScreen::~SdlScreen() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool SdlScreen::WantsPresent() const {
-  return next_present_ < 0 || WallMicros() >= next_present_ - interval_ / 4;
-}
+bool SdlScreen::WantsPresent() const { return pace_.Due(WallMicros()); }
 
 void SdlScreen::Show(const Frame& frame) {
   const std::vector<PixelRect>& changed = changes_.Update(frame);
@@ -124,12 +122,7 @@ void SdlScreen::Show(const Frame& frame) {
   } else {
     DrawRects(changes_.Last(), changed);
   }
-  // On the beat of the refresh: a frame a little early or late keeps its place, and
-  // frames that come faster than the refresh are shown at its rate.
-  const int64_t now = WallMicros();
-  const int64_t slack = interval_ / 4;
-  next_present_ = next_present_ < 0 ? now + interval_
-                                    : std::max(next_present_ + interval_, now + interval_ - slack);
+  pace_.Presented(WallMicros());
 }
 
 void SdlScreen::Redraw() {

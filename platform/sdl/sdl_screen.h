@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/host/frame_scale.h"
+#include "platform/host/present_pace.h"
 #include "platform/sdl/window_place.h"
 
 struct SDL_Window;
@@ -77,8 +78,7 @@ class SdlScreen {
   std::vector<SDL_Rect> window_rects_;
 
   FrameChanges changes_;
-  int64_t interval_ = 16667;  // the display's refresh
-  int64_t next_present_ = -1;
+  PresentPace pace_;
 };
 
 }  // namespace fs::platform

@@ -1,0 +1,106 @@
+// The window's own pixels on SDL's dummy video driver, where no OpenGL is started: the frame
+// scaled into the 4:3 rectangle, only changed rows drawn again, black bars after a resize.
+#include "platform/sdl/sdl_screen.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/host/frame_convert.h"
+
+namespace fs::platform {
+namespace {
+
+class SdlScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    palette[1] = {63, 0, 0};
+    palette[2] = {0, 0, 63};
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  // The window pixel at (x, y) as 0xRRGGBB.
+  static uint32_t At(SDL_Window* window, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+  }
+  static void Poke(SDL_Window* window, int x, int y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+    reinterpret_cast<uint32_t*>(row)[x] = SDL_MapRGB(surface->format, 0, 255, 0);
+  }
+
+  std::array<Rgb6, 256> palette{};
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(320 * 200, 1);
+  Frame frame{320, 200, pixels.data(), &palette};
+};
+
+TEST_F(SdlScreenTest, DrawsTheFrameIntoTheWindowsOwnPixelsAndThenOnlyWhatChanged) {
+  SdlScreen screen("fstest");
+  ASSERT_FALSE(screen.uses_renderer()) << "no renderer where there is no GPU";
+  screen.Show(frame);
+  SDL_Window* window = screen.window();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  ASSERT_EQ(w, 960);
+  ASSERT_EQ(h, 720);
+  EXPECT_EQ(At(window, 0, 0), 0xFF0000u);
+  EXPECT_EQ(At(window, 959, 719), 0xFF0000u);
+
+  // Frame pixel (100, 50) covers window pixels 300..302 across and 180..183 down (3.6 rows
+  // a frame row); a pixel poked elsewhere shows what was not drawn again.
+  Poke(window, 10, 10);
+  pixels[50 * 320 + 100] = 2;
+  screen.Show(frame);
+  EXPECT_EQ(At(window, 300, 180), 0x0000FFu);
+  EXPECT_EQ(At(window, 302, 183), 0x0000FFu);
+  EXPECT_EQ(At(window, 303, 180), 0xFF0000u);
+  EXPECT_EQ(At(window, 300, 184), 0xFF0000u);
+  EXPECT_EQ(At(window, 10, 10), 0x00FF00u) << "an unchanged row is not drawn again";
+
+  // The same frame again draws nothing; Redraw draws everything.
+  screen.Show(frame);
+  EXPECT_EQ(At(window, 10, 10), 0x00FF00u);
+  screen.Redraw();
+  EXPECT_EQ(At(window, 10, 10), 0xFF0000u);
+
+  // A palette change redraws everything in the new colours.
+  palette[1] = {0, 63, 0};
+  screen.Show(frame);
+  EXPECT_EQ(At(window, 0, 0), 0x00FF00u);
+  EXPECT_EQ(At(window, 301, 181), 0x0000FFu);
+}
+
+TEST_F(SdlScreenTest, AfterAResizeTheFrameIsCentredBetweenBlackBars) {
+  SdlScreen screen("fstest");
+  screen.Show(frame);
+  SDL_SetWindowSize(screen.window(), 1000, 500);
+  screen.Resized();
+  screen.Redraw();
+  SDL_Window* window = screen.window();
+  // 666 x 500 from column 167.
+  EXPECT_EQ(At(window, 166, 250), 0u);
+  EXPECT_EQ(At(window, 167, 250), 0xFF0000u);
+  EXPECT_EQ(At(window, 832, 250), 0xFF0000u);
+  EXPECT_EQ(At(window, 833, 250), 0u);
+  EXPECT_EQ(At(window, 999, 0), 0u);
+  // A 640 x 480 frame fills the same rectangle.
+  std::vector<uint8_t> big(640 * 480, 2);
+  screen.Show(Frame{640, 480, big.data(), &palette});
+  EXPECT_EQ(At(window, 167, 0), 0x0000FFu);
+  EXPECT_EQ(At(window, 832, 499), 0x0000FFu);
+  EXPECT_EQ(At(window, 833, 499), 0u);
+}
+
+}  // namespace
+}  // namespace fs::platform
