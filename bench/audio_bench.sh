@@ -18,6 +18,9 @@ set -euo pipefail
 seconds=$1
 shift
 here=$(dirname "$(realpath "$0")")
+if [ "${FS_BENCH_LOAD:-1}" != 0 ] && [ -z "${FS_BENCH_BUSY:-}" ]; then
+  FS_BENCH_BUSY=1 exec "$here/busy.sh" "$0" "$seconds" "$@"
+fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -37,13 +40,6 @@ trap cleanup EXIT
     printf '{wait 1.5}y{wait 0.1}'
   done
 } >"$work/keys.txt"
-
-if [ "${FS_BENCH_LOAD:-1}" != 0 ]; then
-  for _ in $(seq "$(nproc)"); do
-    bash -c 'while :; do :; done' &
-    pids+=($!)
-  done
-fi
 
 n=0
 for program in "$@"; do
