@@ -19,6 +19,7 @@
 #include <random>
 
 #include "library/routines.h"
+#include "library/startup.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/timer.h"
