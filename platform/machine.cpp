@@ -8,27 +8,17 @@
 
 namespace fs::platform {
 
-namespace {
-Machine* current_machine = nullptr;
-// Only every so many operations look at the backend (input, sound, presentation), so
-// that PutImage in a tight loop stays cheap; waits always look.
-constexpr int kOperationsPerPoll = 64;
-}  // namespace
-
 Machine::Machine(Backend& backend) : backend_(backend) {
-  previous_ = current_machine;
-  current_machine = this;
+  previous_ = current_;
+  current_ = this;
   mode_ = 0;
   SetMode(12);
   backend_.Attach(*this);
 }
 
-Machine::~Machine() { current_machine = previous_; }
+Machine::~Machine() { current_ = previous_; }
 
-Machine& Machine::Current() {
-  if (current_machine == nullptr) throw std::logic_error("no platform Machine is running");
-  return *current_machine;
-}
+void Machine::NoMachine() { throw std::logic_error("no platform Machine is running"); }
 
 Frame Machine::CurrentFrame() const { return Frame{width_, height_, pixels_.data(), &palette_}; }
 
@@ -38,8 +28,8 @@ void Machine::Refresh() {
   backend_.Present(CurrentFrame());
 }
 
-void Machine::Tick() {
-  if (++tick_counter_ >= kOperationsPerPoll) {
+void Machine::TickWork() {
+  if (tick_counter_ >= kOperationsPerPoll) {
     tick_counter_ = 0;
     backend_.Poll(*this);
     PumpAudio();
@@ -50,8 +40,10 @@ void Machine::Tick() {
   if (key_event_pending_ || play_check_) DeliverEvents();
 }
 
-void BetweenStatements() {
-  if (current_machine != nullptr) current_machine->BetweenStatements();
+void BetweenStatements() { Machine::AtStatement(); }
+
+void Machine::AtStatement() {
+  if (current_ != nullptr) current_->BetweenStatements();
 }
 
 void Machine::BetweenStatements() {

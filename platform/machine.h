@@ -29,20 +29,30 @@ class Machine : public KeySink, public FrameSource {
   Machine& operator=(const Machine&) = delete;
 
   // The machine the free functions use: the newest one alive; std::logic_error when none.
-  static Machine& Current();
+  // Inline: every screen operation of a frame goes through it.
+  static Machine& Current() {
+    if (current_ == nullptr) [[unlikely]]
+      NoMachine();
+    return *current_;
+  }
 
   // The backend this machine runs on.
   Backend& backend() { return backend_; }
 
   // --- between two operations: events, input, sound, presentation ------------------
   // Called at the start of every operation; delivers due events unless one is running.
-  void Tick();
+  // The common case, an operation with nothing to look at, stays inline.
+  void Tick() {
+    if (TickDue()) TickWork();
+  }
   // Runs the handlers that are due (play and function-key events).
   void DeliverEvents();
   // Between two statements that are no operation (a library routine's own work): now
   // and then looks at the backend, for a closed window or a stalled run. No events and
   // no sound, so that what a program shows and plays is what its operations make it.
   void BetweenStatements();
+  // BetweenStatements of the current machine, if one runs.
+  static void AtStatement();
 
   // --- screen (screen.cpp; the free functions of screen.h say what each does) --------
   // Switches to mode 12 or 13; error 5 for any other.
@@ -138,7 +148,24 @@ class Machine : public KeySink, public FrameSource {
   int NotesWaiting();
 
  private:
+  // Only every so many operations look at the backend (input, sound, presentation), so
+  // that PutImage in a tight loop stays cheap; waits always look.
+  static constexpr int kOperationsPerPoll = 64;
+  inline static Machine* current_ = nullptr;
+  [[noreturn]] static void NoMachine();
+
   class PlaySink;
+  bool TickDue() {
+    return ++tick_counter_ >= kOperationsPerPoll || key_event_pending_ || play_check_;
+  }
+  void TickWork();
+  void TickAndPutImage(int x, int y, const ImageBlock& block);
+  void PutImageNow(int x, int y, const ImageBlock& block);
+  void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
+  // Text rows (bit 0 the top one) that something other than text has drawn on since
+  // their cells were last looked at, so that what `cells_` says of them is stale.
+  void DrawnOver(int top, int bottom);  // screen rows top..bottom, clipped
+  void DrawnOverAll() { drawn_over_ = ~uint32_t{0}; }
   // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
   // returns early at a key when wake_on_key.
   void Wait(int64_t until, bool wake_on_key);
@@ -164,6 +191,13 @@ class Machine : public KeySink, public FrameSource {
 
   int cursor_row_ = 1;
   int cursor_col_ = 1;
+
+  // The character each text cell shows as PutChar drew it (kUnknownCell when something
+  // else may have drawn there since), so that writing the same text again draws nothing.
+  static constexpr uint16_t kUnknownCell = 0xFFFF;
+  std::array<uint16_t, 80 * 30> cells_{};
+  uint32_t drawn_over_ = ~uint32_t{0};
+  int cell_shift_ = 4;  // log2 of cell_height_
 
   std::array<uint16_t, kKeyBufferSize> keys_{};
   int key_head_ = 0;

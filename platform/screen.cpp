@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -74,7 +75,9 @@ void Machine::SetMode(int mode) {
   width_ = mode == 12 ? 640 : 320;
   height_ = mode == 12 ? 480 : 200;
   cell_height_ = mode == 12 ? 16 : 8;
+  cell_shift_ = mode == 12 ? 4 : 3;
   pixels_.fill(0);
+  DrawnOverAll();
   cursor_row_ = cursor_col_ = 1;
   for (int a = 0; a < 256; ++a) palette_[static_cast<size_t>(a)] = DefaultColour(mode, a);
   dirty_ = true;
@@ -83,6 +86,7 @@ void Machine::SetMode(int mode) {
 void Machine::ClearScreen() {
   Tick();
   std::fill_n(pixels_.begin(), width_ * height_, uint8_t{0});
+  DrawnOverAll();
   cursor_row_ = cursor_col_ = 1;
   dirty_ = true;
 }
@@ -116,6 +120,7 @@ void Machine::SetPixel(int x, int y, int attribute) {
   // A 16-colour screen keeps the low four bits, as the VGA's planes do.
   const int mask = mode_ == 12 ? 15 : 255;
   pixels_[static_cast<size_t>(y * width_ + x)] = static_cast<uint8_t>(attribute & mask);
+  drawn_over_ |= uint32_t{1} << (y >> cell_shift_);
   dirty_ = true;
 }
 
@@ -133,6 +138,7 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm f
       pixels_[static_cast<size_t>(y * width_ + x)] = colour;
     }
   };
+  DrawnOver(std::min(y1, y2), std::max(y1, y2));
   dirty_ = true;
   if (form == LineForm::kFilledBox) {
     const int left = std::max(std::min(x1, x2), 0);
@@ -193,24 +199,100 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const 
   }
 }
 
-void Machine::PutImage(int x, int y, const ImageBlock& block) {
-  Tick();
+namespace {
+
+// Exclusive-or of `rows` rows of W bytes, each row as whole 16-byte pieces and then its
+// last bytes. Each piece of a row is loaded before the row's last bytes are stored: left
+// free to reorder (with __restrict), the compiler stores the last byte before loading
+// the piece beside it, and the processor then stalls on what it takes for an overlap.
+template <int W>
+void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride) {
+  constexpr int kPiece = 16;
+  constexpr int kPieces = W / kPiece;
+  for (int row = 0; row < rows; ++row) {
+    std::array<std::array<uint8_t, kPiece>, kPieces> pieces;
+    for (int p = 0; p < kPieces; ++p) {
+      std::memcpy(pieces[p].data(), target + p * kPiece, kPiece);
+      for (int i = 0; i < kPiece; ++i) pieces[p][i] ^= source[p * kPiece + i];
+    }
+    std::memcpy(target, pieces.data(), sizeof pieces);
+    for (int col = kPieces * kPiece; col < W; ++col) target[col] ^= source[col];
+    source += W;
+    target += stride;
+  }
+}
+
+// The same with the height and the screen's width known too, for the library's sprite
+// blocks (17 x 13 on the 320-wide screen, 33 x 31 on the 640-wide one).
+template <int W, int H, int Stride>
+void XorBlock(uint8_t* target, const uint8_t* source) {
+  XorRows<W>(target, source, H, Stride);
+}
+
+}  // namespace
+
+void Machine::DrawnOver(int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height_ - 1);
+  if (top > bottom) return;
+  const int first = top >> cell_shift_;
+  const int last = bottom >> cell_shift_;
+  drawn_over_ |= (uint32_t{2} << last) - (uint32_t{1} << first);
+}
+
+// Out of line, so that the common case below needs no registers saved around a call.
+[[gnu::noinline]] void Machine::TickAndPutImage(int x, int y, const ImageBlock& block) {
+  TickWork();
+  PutImageNow(x, y, block);
+}
+
+[[gnu::noinline]] void Machine::XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h) {
+  const int stride = width_;
+  if (w == 17) {
+    XorRows<17>(target, source, h, stride);
+  } else if (w == 33) {
+    XorRows<33>(target, source, h, stride);
+  } else {
+    // The block never lies inside the screen's storage: telling the compiler so lets it
+    // combine whole rows of any width without checking for overlap on every row.
+    const uint8_t* __restrict from = source;
+    uint8_t* __restrict to = target;
+    for (int row = 0; row < h; ++row) {
+      for (int col = 0; col < w; ++col) to[col] ^= from[col];
+      from += w;
+      to += stride;
+    }
+  }
+}
+
+inline void Machine::PutImageNow(int x, int y, const ImageBlock& block) {
   const int w = block.width;
   const int h = block.height;
   if (block.empty() || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
-  // The block never lies inside the screen's storage: telling the compiler so lets it
-  // combine whole rows without checking for overlap on every row.
-  const uint8_t* __restrict source = block.data.data();
-  uint8_t* __restrict target = &pixels_[static_cast<size_t>(y * width_ + x)];
-  const int stride = width_;
-  for (int row = 0; row < h; ++row) {
-    for (int col = 0; col < w; ++col) target[col] ^= source[col];
-    source += w;
-    target += stride;
-  }
+  // Marked before the pixels change: nothing can fail from here on, and the combining
+  // below is then the last call, which keeps the common case free of saved registers.
+  drawn_over_ |=
+      (uint32_t{2} << ((y + h - 1) >> cell_shift_)) - (uint32_t{1} << (y >> cell_shift_));
   dirty_ = true;
+  const uint8_t* source = block.data.data();
+  uint8_t* target = &pixels_[static_cast<size_t>(y * width_ + x)];
+  if (w == 17 && h == 13 && width_ == 320) {
+    XorBlock<17, 13, 320>(target, source);
+  } else if (w == 33 && h == 31 && width_ == 640) {
+    XorBlock<33, 31, 640>(target, source);
+  } else {
+    XorAnyBlock(target, source, w, h);
+  }
+}
+
+void Machine::PutImage(int x, int y, const ImageBlock& block) {
+  if (TickDue()) [[unlikely]] {
+    TickAndPutImage(x, y, block);
+    return;
+  }
+  PutImageNow(x, y, block);
 }
 
 // --- the operations on the current machine ---------------------------------------

@@ -1,7 +1,9 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/font.h"
@@ -14,6 +16,19 @@ namespace {
 constexpr uint8_t kTextAttribute = 15;
 constexpr uint16_t kEnter = 13;
 constexpr uint16_t kBackspace = 8;
+
+// The 8 pixels of every glyph row pattern: bit 7 is the leftmost pixel.
+using PixelRow = std::array<uint8_t, 8>;
+constexpr std::array<PixelRow, 256> kGlyphRows = [] {
+  std::array<PixelRow, 256> rows{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x) {
+      rows[static_cast<size_t>(bits)][static_cast<size_t>(x)] =
+          (bits & (0x80 >> x)) != 0 ? kTextAttribute : uint8_t{0};
+    }
+  }
+  return rows;
+}();
 }  // namespace
 
 void Machine::Locate(int row, int col) {
@@ -30,6 +45,11 @@ void Machine::ScrollUp() {
   const int total = width_ * height_;
   std::copy(pixels_.begin() + band, pixels_.begin() + total, pixels_.begin());
   std::fill(pixels_.begin() + (total - band), pixels_.begin() + total, uint8_t{0});
+  // The cells move up with their pixels; the new bottom row is not known.
+  const int columns = text_columns();
+  const int rows = text_rows();
+  std::copy(cells_.begin() + columns, cells_.begin() + rows * columns, cells_.begin());
+  drawn_over_ = (drawn_over_ >> 1) | (uint32_t{1} << (rows - 1));
   dirty_ = true;
 }
 
@@ -47,14 +67,25 @@ void Machine::PutChar(unsigned char c) {
   // Choice: the wrap after the last column is taken lazily, when the next character comes,
   // so a full-width line followed by a new line does not leave an empty row.
   if (cursor_col_ > text_columns()) NewLine();
-  const Font& font = mode_ == 12 ? Font8x16() : Font8x8();
-  const uint8_t* glyph = font.glyphs + c * font.height;
-  const int x0 = (cursor_col_ - 1) * 8;
-  const int y0 = (cursor_row_ - 1) * cell_height_;
-  for (int y = 0; y < cell_height_; ++y) {
-    const uint8_t bits = y < font.height ? glyph[y] : 0;
-    uint8_t* row = &pixels_[static_cast<size_t>((y0 + y) * width_ + x0)];
-    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? kTextAttribute : 0;
+  const int text_row = cursor_row_ - 1;
+  const uint32_t row_bit = uint32_t{1} << text_row;
+  uint16_t* const row_cells = &cells_[static_cast<size_t>(text_row * text_columns())];
+  if ((drawn_over_ & row_bit) != 0) {
+    std::fill_n(row_cells, text_columns(), kUnknownCell);
+    drawn_over_ &= ~row_bit;
+  }
+  uint16_t& cell = row_cells[cursor_col_ - 1];
+  // A status line written every frame mostly writes what is there already.
+  if (cell != c) {
+    cell = c;
+    const Font& font = mode_ == 12 ? Font8x16() : Font8x8();
+    const uint8_t* glyph = font.glyphs + c * font.height;
+    uint8_t* row =
+        &pixels_[static_cast<size_t>(text_row * cell_height_ * width_ + (cursor_col_ - 1) * 8)];
+    for (int y = 0; y < cell_height_; ++y, row += width_) {
+      const uint8_t bits = y < font.height ? glyph[y] : 0;
+      std::memcpy(row, kGlyphRows[bits].data(), sizeof(PixelRow));
+    }
   }
   ++cursor_col_;
   dirty_ = true;

@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/font.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/number_text.h"
@@ -241,6 +243,107 @@ TEST_F(CoreTest, PrintTakesEveryNumberTypeWithoutACast) {
   EXPECT_EQ(CursorCol(), static_cast<int>(expected.size()) + 1);
   for (int col = 1; col <= static_cast<int>(expected.size()); ++col) {
     EXPECT_EQ(Cell(1, col, 8), Cell(2, col, 8)) << "column " << col;
+  }
+}
+
+// Whether the cells of `text` at (row, col) show exactly its glyphs: attribute 15 on 0,
+// every pixel of the cell.
+bool ShowsText(int row, int col, std::string_view text) {
+  const bool wide = CurrentMode() == 12;
+  const Font& font = wide ? Font8x16() : Font8x8();
+  const int cell_height = wide ? 16 : 8;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int x0 = (col - 1 + static_cast<int>(i)) * 8;
+    const uint8_t* glyph = font.glyphs + static_cast<unsigned char>(text[i]) * font.height;
+    for (int y = 0; y < cell_height; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const int want = (glyph[y] & (0x80 >> x)) != 0 ? 15 : 0;
+        if (GetPixel(x0 + x, (row - 1) * cell_height + y) != want) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Text written again where it stands may skip its cells, but never a cell that anything
+// else has drawn on since: the text must show whole again after every kind of drawing.
+TEST_F(CoreTest, TextWrittenAgainShowsWholeAfterAnyOtherDrawing) {
+  const std::string text = "Score 120";
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+  };
+  for (int mode : {13, 12}) {
+    const int cell = mode == 12 ? 16 : 8;
+    ImageBlock block;
+    const Case cases[] = {
+        {"a block put over the text",
+         [&] {
+           SetPixel(2, 1, 5);
+           GetImage(0, 0, 16, 12, block);
+           PutImage(16, 2 * cell + 3, block);
+         }},
+        // Its last pixel row only is in the text row.
+        {"a block whose bottom row touches the text",
+         [&] {
+           DrawLine(0, 12, 16, 12, 9, LineForm::kLine);
+           GetImage(0, 0, 16, 12, block);
+           PutImage(24, 2 * cell - 12, block);
+         }},
+        {"a pixel", [&] { SetPixel(8 * 8 + 3, 2 * cell + cell - 1, 0); }},
+        {"a pixel of the background", [&] { SetPixel(5 * 8 + 7, 2 * cell, 12); }},
+        {"a line across",
+         [&] { DrawLine(0, 2 * cell + 2, 319, 2 * cell + 4, 1, LineForm::kLine); }},
+        {"a line from below to above", [&] { DrawLine(60, 199, 40, 0, 2, LineForm::kLine); }},
+        {"a box around", [&] { DrawLine(10, 2 * cell + 1, 60, 5 * cell, 3, LineForm::kBox); }},
+        {"a filled box from off the screen",
+         [&] { DrawLine(-20, -20, 50, 2 * cell + 1, 4, LineForm::kFilledBox); }},
+        {"a cleared screen", [] { ClearScreen(); }},
+        {"a change of mode and back",
+         [mode] {
+           SetMode(mode == 12 ? 13 : 12);
+           Locate(3, 3);
+           Print("xxxxxxxxx");
+           SetMode(mode);
+         }},
+    };
+    for (const Case& c : cases) {
+      SetMode(13);
+      SetMode(12);
+      SetMode(mode);
+      Locate(3, 3);
+      Print(text);
+      ASSERT_TRUE(ShowsText(3, 3, text)) << mode << ": " << c.what;
+      c.draw();
+      Locate(3, 3);
+      Print(text);
+      EXPECT_TRUE(ShowsText(3, 3, text)) << mode << ": " << c.what;
+    }
+  }
+}
+
+// A scroll moves the text and what is known of it: each row shows whatever is written
+// on it next, the text it had before the scroll or the text that moved onto it.
+TEST_F(CoreTest, TextKnownAcrossAScroll) {
+  for (int mode : {13, 12}) {
+    for (const char* again : {"AB", "CD"}) {
+      for (int up : {2, 1, 0}) {
+        SetMode(mode == 12 ? 13 : 12);
+        SetMode(mode);
+        const int last = TextRows();
+        Locate(last - 1, 1);
+        Print("AB");
+        Locate(last, 1);
+        Print("CD");
+        Print("", true);  // scrolls: AB one row up, CD above the last row, the last row blank
+        ASSERT_TRUE(ShowsText(last - 2, 1, "AB")) << mode;
+        ASSERT_TRUE(ShowsText(last - 1, 1, "CD")) << mode;
+        ASSERT_TRUE(ShowsText(last, 1, "  ")) << mode;
+        Locate(last - up, 1);
+        Print(again);
+        EXPECT_TRUE(ShowsText(last - up, 1, again)) << mode << " " << again << " row " << up;
+      }
+    }
   }
 }
 
