@@ -1,5 +1,6 @@
-// MOVE with 90 sprites that all step every frame, against a loop that XORs the same image
-// bytes with no library logic; and heap allocations per call of the per-frame routines.
+// MOVE with 90 sprites that all step every frame, against the fastest plain loop that XORs
+// the same image bytes with no library logic; and heap allocations per call of the
+// per-frame routines.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -106,26 +107,36 @@ void BM_Move(benchmark::State& state) {
 BENCHMARK(BM_Move)->Arg(1)->Arg(2);
 
 // The same image bytes combined by exclusive-or at the same places, with nothing else:
-// 90 blocks erased, then 90 drawn one step further on.
-void BM_Reference(benchmark::State& state) {
-  const int screen_mode = static_cast<int>(state.range(0));
-  const int width = screen_mode == 2 ? 640 : 320;
-  const int height = screen_mode == 2 ? 480 : 200;
-  const int w = PictureWidth(screen_mode) + 1;
-  const int h = PictureHeight(screen_mode) + 1;
-  std::vector<uint8_t> screen(static_cast<size_t>(width * height));
-  std::vector<uint8_t> image(static_cast<size_t>(w * h), 12);
+// 90 blocks erased, then 90 drawn one step further on. Block width, height and screen
+// width are constants, so the compiler makes each block straight-line vector code. Of
+// the two plain forms either can be the faster: with __restrict the compiler may reorder
+// the whole block, without it each row is combined in order; the run takes the faster.
+template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict>
+void Reference(benchmark::State& state) {
+  std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
+  std::vector<uint8_t> image(static_cast<size_t>(W * H), 12);
   std::array<int, kSprites> cols{}, rows{};
   for (int s = 0; s < kSprites; ++s) {
-    cols[static_cast<size_t>(s)] = (s % 10) * (width - 40) / 10;
-    rows[static_cast<size_t>(s)] = (s / 10) * (height - 40) / 10;
+    cols[static_cast<size_t>(s)] = (s % 10) * (ScreenWidth - 40) / 10;
+    rows[static_cast<size_t>(s)] = (s / 10) * (ScreenHeight - 40) / 10;
   }
   auto put = [&](int x, int y) {
     const uint8_t* source = image.data();
-    for (int r = 0; r < h; ++r) {
-      uint8_t* target = &screen[static_cast<size_t>((y + r) * width + x)];
-      for (int c = 0; c < w; ++c) target[c] ^= source[c];
-      source += w;
+    uint8_t* target = &screen[static_cast<size_t>(y * ScreenWidth + x)];
+    if constexpr (Restrict) {
+      const uint8_t* __restrict from = source;
+      uint8_t* __restrict to = target;
+      for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c) to[c] ^= from[c];
+        from += W;
+        to += ScreenWidth;
+      }
+    } else {
+      for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c) target[c] ^= source[c];
+        source += W;
+        target += ScreenWidth;
+      }
     }
   };
   for (auto _ : state) {
@@ -133,14 +144,26 @@ void BM_Reference(benchmark::State& state) {
       put(cols[static_cast<size_t>(s)], rows[static_cast<size_t>(s)]);
     for (int s = 0; s < kSprites; ++s) {
       int& col = cols[static_cast<size_t>(s)];
-      col = col + 2 > width - w ? 0 : col + 2;
+      col = col + 2 > ScreenWidth - W ? 0 : col + 2;
       put(col, rows[static_cast<size_t>(s)]);
     }
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_Reference)->Arg(1)->Arg(2);
+
+// Arguments: screen mode (1 or 2), form (1 with __restrict, 0 without).
+void BM_Reference(benchmark::State& state) {
+  const bool restrict_form = state.range(1) == 1;
+  if (state.range(0) == 2) {
+    restrict_form ? Reference<640, 480, 33, 31, true>(state)
+                  : Reference<640, 480, 33, 31, false>(state);
+  } else {
+    restrict_form ? Reference<320, 200, 17, 13, true>(state)
+                  : Reference<320, 200, 17, 13, false>(state);
+  }
+}
+BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1}});
 
 // The reference's puts made through the platform's PutImage: what the calls cost
 // without MOVE's own work.
@@ -251,14 +274,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times_[run.run_name.str()] = run.GetAdjustedRealTime();
     }
   }
+  // The reference of a mode is the faster of its two forms.
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const char* mode : {"1", "2"}) {
       const std::string move = std::string("BM_Move/") + mode;
-      const std::string reference = std::string("BM_Reference/") + mode;
-      if (times_.count(move) == 0 || times_.count(reference) == 0) continue;
-      std::printf("MOVE / reference, screen mode %s: %.2f\n", mode,
-                  times_[move] / times_[reference]);
+      double reference = 0;
+      for (const char* form : {"0", "1"}) {
+        const std::string name = std::string("BM_Reference/") + mode + "/" + form;
+        if (times_.count(name) == 0) continue;
+        if (reference == 0 || times_[name] < reference) reference = times_[name];
+      }
+      if (times_.count(move) == 0 || reference == 0) continue;
+      std::printf("MOVE / reference, screen mode %s: %.2f (reference %.0f ns)\n", mode,
+                  times_[move] / reference, reference);
     }
   }
 
