@@ -3,6 +3,7 @@
 // per-frame routines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -97,6 +98,11 @@ void SetAllocationCounter(benchmark::State& state, long before, int calls = 1) {
                          (static_cast<double>(calls) * static_cast<double>(state.iterations())));
 }
 
+// On a machine shared with other work the least disturbed repetition is the fastest.
+double Fastest(const std::vector<double>& times) {
+  return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+}
+
 void BM_Move(benchmark::State& state) {
   Bench bench(static_cast<int>(state.range(0)));
   bench.CreateMovers(2);
@@ -104,7 +110,7 @@ void BM_Move(benchmark::State& state) {
   for (auto _ : state) MOVE();
   SetAllocationCounter(state, before);
 }
-BENCHMARK(BM_Move)->Arg(1)->Arg(2);
+BENCHMARK(BM_Move)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
 
 // The same image bytes combined by exclusive-or at the same places, with nothing else:
 // 90 blocks erased, then 90 drawn one step further on. Block width, height and screen
@@ -163,7 +169,7 @@ void BM_Reference(benchmark::State& state) {
                   : Reference<320, 200, 17, 13, false>(state);
   }
 }
-BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1}});
+BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1}})->ComputeStatistics("min", Fastest);
 
 // The reference's puts made through the platform's PutImage: what the calls cost
 // without MOVE's own work.
@@ -190,7 +196,7 @@ void BM_PutImageOnly(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PutImageOnly)->Arg(1)->Arg(2);
+BENCHMARK(BM_PutImageOnly)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
 
 // A frame of a maze game: track sprites that follow their corridors and a steered one
 // that gets a key every frame.
@@ -264,35 +270,39 @@ void BM_Shoot(benchmark::State& state) {
 }
 BENCHMARK(BM_Shoot);
 
-// Prints the ordinary table, then MOVE's time over the reference's in each screen mode.
+// Prints the ordinary table, then MOVE's time over the reference's in each screen mode,
+// from the medians and from the fastest repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Aggregate) continue;
+      times_[run.aggregate_name][run.run_name.str()] = run.GetAdjustedRealTime();
     }
   }
   // The reference of a mode is the faster of its two forms.
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* mode : {"1", "2"}) {
-      const std::string move = std::string("BM_Move/") + mode;
-      double reference = 0;
-      for (const char* form : {"0", "1"}) {
-        const std::string name = std::string("BM_Reference/") + mode + "/" + form;
-        if (times_.count(name) == 0) continue;
-        if (reference == 0 || times_[name] < reference) reference = times_[name];
+    for (const char* statistic : {"median", "min"}) {
+      auto& times = times_[statistic];
+      for (const char* mode : {"1", "2"}) {
+        const std::string move = std::string("BM_Move/") + mode;
+        double reference = 0;
+        for (const char* form : {"0", "1"}) {
+          const std::string name = std::string("BM_Reference/") + mode + "/" + form;
+          if (times.count(name) == 0) continue;
+          if (reference == 0 || times[name] < reference) reference = times[name];
+        }
+        if (times.count(move) == 0 || reference == 0) continue;
+        std::printf("MOVE / reference, screen mode %s, %s: %.2f (%.0f ns / %.0f ns)\n", mode,
+                    statistic, times[move] / reference, times[move], reference);
       }
-      if (times_.count(move) == 0 || reference == 0) continue;
-      std::printf("MOVE / reference, screen mode %s: %.2f (reference %.0f ns)\n", mode,
-                  times_[move] / reference, reference);
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, std::map<std::string, double>> times_;
 };
 
 }  // namespace

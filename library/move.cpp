@@ -32,7 +32,7 @@ enum class Edge { kBottom, kTop, kRight, kLeft };
 struct Step {
   int old_row, old_col;
   int new_row, new_col;
-  bool wrapped = false;
+  bool wrapped;
 };
 
 // Gives the sprite bound to `key` one pending step of its key step length; returns it
@@ -46,8 +46,8 @@ int KeyStep(int key) {
   Sprite& sprite = detail::tables.Sprites[s];
   sprite.Speed = -1;
   sprite.StepIndex = 2;
-  sprite.RowStep[1] = platform::ToInt16(binding.KeyRowStep * sprite.ControlStep);
-  sprite.ColStep[1] = platform::ToInt16(binding.KeyColStep * sprite.ControlStep);
+  sprite.Steps[1].Row = platform::ToInt16(binding.KeyRowStep * sprite.ControlStep);
+  sprite.Steps[1].Col = platform::ToInt16(binding.KeyColStep * sprite.ControlStep);
   if (binding.KeyChar > 0 && sprite.ControlStep > 0) {
     sprite.LastKey = static_cast<int16_t>(key);
     CHANGECHAR(s, int{binding.KeyChar});
@@ -123,8 +123,18 @@ bool StepSprite(int s, Sprite& sprite, Step& step) {
   if (sprite.Countdown >= 1) return false;
   if (--sprite.StepIndex == 0) sprite.StepIndex = detail::kSteps;
 
-  step = Step{sprite.Row, sprite.Col, sprite.Row + sprite.RowStep[sprite.StepIndex],
-              sprite.Col + sprite.ColStep[sprite.StepIndex]};
+  // Field by field: GCC builds the aggregate in a vector register and then reads every
+  // field back through memory.
+  step.old_row = sprite.Row;
+  step.old_col = sprite.Col;
+  step.new_row = sprite.Row + sprite.Steps[sprite.StepIndex].Row;
+  step.new_col = sprite.Col + sprite.Steps[sprite.StepIndex].Col;
+  step.wrapped = false;
+  // Most steps reach no edge: four tests and done.
+  if (step.new_row < BottomLimit && step.new_row > TopLimit && step.new_col < RightLimit &&
+      step.new_col > LeftLimit) {
+    return true;
+  }
   if (step.new_row >= BottomLimit) {
     sprite.EdgeHit = 'B';
     if (!ApplyEdgeMode(s, sprite, Edge::kBottom, step)) return false;
@@ -177,7 +187,7 @@ void MOVE(Where where) {
     int listed = 0;
     for (int s = 1; s <= HighestSprite; ++s) {
       Sprite& sprite = sprites[s];
-      Step step{};
+      Step step;
       if (!StepSprite(s, sprite, step)) continue;
       move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
       if (sprite.Drawn) {

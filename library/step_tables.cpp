@@ -46,8 +46,8 @@ void BuildStepTables(int s, int d, int p) {
     const long sum_s = platform::RoundHalfEven(length * sine);
     const long sum_c = platform::RoundHalfEven(length * cosine);
     // Differences of rounded sums: any run 1..n adds up to the rounded n-step displacement.
-    sprite.ColStep[i] = platform::ToInt16(sum_s - prev_s);
-    sprite.RowStep[i] = platform::ToInt16(prev_c - sum_c);
+    sprite.Steps[i].Col = platform::ToInt16(sum_s - prev_s);
+    sprite.Steps[i].Row = platform::ToInt16(prev_c - sum_c);
     prev_s = sum_s;
     prev_c = sum_c;
   }

@@ -17,6 +17,11 @@ inline constexpr int kCharSlots = 20;    // characters 0..20
 inline constexpr int kKeyCodes = 142;    // key codes 0..142
 inline constexpr int kSteps = 40;        // entries of a step table
 
+// One entry of a sprite's step table: the pixels one step moves it.
+struct StepEntry {
+  int16_t Row = 0, Col = 0;
+};
+
 struct Sprite {
   bool Active = false;
   int16_t CharNo = 0;
@@ -30,8 +35,6 @@ struct Sprite {
   int16_t Direction = 0;
   int16_t Pixelspermove = 0;
   int16_t StepIndex = 0;
-  CheckedArray<int16_t, 1, kSteps> RowStep;
-  CheckedArray<int16_t, 1, kSteps> ColStep;
   char HorizMode = 0, VertMode = 0;  // 'D', 'W', 'B' or 'S'
   char EdgeHit = 0;                  // 'B', 'T', 'R', 'L' or 0 for none
   int16_t Track = 0;                 // -1 none, 0, or 10..15
@@ -39,6 +42,9 @@ struct Sprite {
   bool KeyControlled = false;
   int16_t ControlStep = 0;
   int16_t LastKey = 0;
+  // Last: MOVE reads every field above for every sprite of every frame, so they share
+  // one cache line; a step's row and column lie side by side for the same reason.
+  CheckedArray<StepEntry, 1, kSteps> Steps;
 };
 
 struct KeyBinding {

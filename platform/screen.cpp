@@ -229,15 +229,20 @@ void XorBlock(uint8_t* target, const uint8_t* source) {
   XorRows<W>(target, source, H, Stride);
 }
 
+// The bits of the text rows (cells 1 << Shift pixels high) that screen rows y..y+h-1 touch.
+template <int Shift>
+uint32_t TextRows(int y, int h) {
+  return (uint32_t{2} << ((y + h - 1) >> Shift)) - (uint32_t{1} << (y >> Shift));
+}
+
 }  // namespace
 
 void Machine::DrawnOver(int top, int bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, height_ - 1);
   if (top > bottom) return;
-  const int first = top >> cell_shift_;
-  const int last = bottom >> cell_shift_;
-  drawn_over_ |= (uint32_t{2} << last) - (uint32_t{1} << first);
+  const int h = bottom - top + 1;
+  drawn_over_ |= cell_shift_ == 3 ? TextRows<3>(top, h) : TextRows<4>(top, h);
 }
 
 // Out of line, so that the common case below needs no registers saved around a call.
@@ -273,16 +278,17 @@ inline void Machine::PutImageNow(int x, int y, const ImageBlock& block) {
   }
   // Marked before the pixels change: nothing can fail from here on, and the combining
   // below is then the last call, which keeps the common case free of saved registers.
-  drawn_over_ |=
-      (uint32_t{2} << ((y + h - 1) >> cell_shift_)) - (uint32_t{1} << (y >> cell_shift_));
   dirty_ = true;
   const uint8_t* source = block.data.data();
   uint8_t* target = &pixels_[static_cast<size_t>(y * width_ + x)];
   if (w == 17 && h == 13 && width_ == 320) {
+    drawn_over_ |= TextRows<3>(y, 13);
     XorBlock<17, 13, 320>(target, source);
   } else if (w == 33 && h == 31 && width_ == 640) {
+    drawn_over_ |= TextRows<4>(y, 31);
     XorBlock<33, 31, 640>(target, source);
   } else {
+    if (h > 0) drawn_over_ |= cell_shift_ == 3 ? TextRows<3>(y, h) : TextRows<4>(y, h);
     XorAnyBlock(target, source, w, h);
   }
 }

@@ -31,11 +31,11 @@ TEST_P(StepTableTest, EntriesAndSums) {
   const detail::Sprite& sprite = detail::tables.Sprites[7];
   int col_sum = 0, row_sum = 0;
   for (int i = 1; i <= detail::kSteps; ++i) {
-    col_sum += sprite.ColStep[i];
-    row_sum += sprite.RowStep[i];
+    col_sum += sprite.Steps[i].Col;
+    row_sum += sprite.Steps[i].Row;
     if (static_cast<size_t>(i) <= c.first_cols.size()) {
-      EXPECT_EQ(sprite.ColStep[i], c.first_cols[static_cast<size_t>(i - 1)]) << "entry " << i;
-      EXPECT_EQ(sprite.RowStep[i], c.first_rows[static_cast<size_t>(i - 1)]) << "entry " << i;
+      EXPECT_EQ(sprite.Steps[i].Col, c.first_cols[static_cast<size_t>(i - 1)]) << "entry " << i;
+      EXPECT_EQ(sprite.Steps[i].Row, c.first_rows[static_cast<size_t>(i - 1)]) << "entry " << i;
     }
   }
   EXPECT_EQ(col_sum, c.col_sum);
@@ -60,8 +60,9 @@ TEST_F(LibraryTest, FortyStepsMoveByTheRoundedDisplacement) {
   }
   EXPECT_EQ(InfoOf(1).col, 128);
   EXPECT_EQ(InfoOf(1).row, 72);
-  for (int n = 0; n < 39; ++n) EXPECT_EQ(col_steps[static_cast<size_t>(n)], sprite.ColStep[39 - n]);
-  EXPECT_EQ(col_steps[39], sprite.ColStep[40]);
+  for (int n = 0; n < 39; ++n)
+    EXPECT_EQ(col_steps[static_cast<size_t>(n)], sprite.Steps[39 - n].Col);
+  EXPECT_EQ(col_steps[39], sprite.Steps[40].Col);
 }
 
 }  // namespace
