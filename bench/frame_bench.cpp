@@ -12,11 +12,12 @@
 
 #include "demo/alien_invaders.h"
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
+#include "platform/host/key_script.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -155,8 +156,7 @@ class InvadersLevel {
   }
 
   void Fire() {
-    static std::string missile_tune = "ABCDEFG>ABCDEFG>ABCDEFG";
-    MUSIC("S", "L64", "T255", "O1", missile_tune);
+    MUSIC("S", "L64", "T255", "O1", "ABCDEFG>ABCDEFG>ABCDEFG");
     SHOOT(next_missile_, 3, kCannon, 0, 40, 9, "D", "D");
     if (++next_missile_ > kLastMissile) next_missile_ = kFirstMissile;
   }
@@ -219,23 +219,26 @@ BENCHMARK(BM_AlienInvadersFrame);
 
 // --- the game itself, headless --------------------------------------------------------
 
-// A player who presses a key every tenth of a second: steps the cannon about, fires and,
-// when the game is lost, plays again.
+// A player who presses a key every twentieth of a second: sweeps the cannon right and
+// left, 1.5 seconds each way (which dodges most bombs), fires every third key and answers
+// Y now and then, for the next game after a loss.
 std::vector<platform::KeyScriptItem> PlayerKeys(double seconds) {
   using Item = platform::KeyScriptItem;
   constexpr uint16_t kLeft = platform::KeySink::kExtended + 75;
   constexpr uint16_t kRight = platform::KeySink::kExtended + 77;
-  const uint16_t keys[] = {' ', kLeft, ' ', kRight, ' ', 'Y'};
   std::vector<Item> script;
-  for (double t = 0; t < seconds; t += 0.1) {
-    script.push_back(Item{Item::Kind::kWait, 0, 100000, 0, {}});
-    script.push_back(Item{Item::Kind::kKey, keys[script.size() / 2 % 6], 0, 0, {}});
+  for (int k = 0; k < seconds * 20; ++k) {
+    const int at = k % 60;
+    const uint16_t key = at % 10 == 9 ? 'Y' : at % 3 == 2 ? ' ' : at < 30 ? kRight : kLeft;
+    script.push_back(Item{Item::Kind::kWait, 0, 50000, 0, {}});
+    script.push_back(Item{Item::Kind::kKey, key, 0, 0, {}});
   }
   return script;
 }
 
-// Whole runs of 20,000 frames (200 seconds of the game's clock) from the title screen
-// on: frames per second of wall time, level starts and lost games included.
+// Whole runs of 20,000 frames (333 seconds of the game's clock; the player loses some 45
+// games in them) from the title screen on: frames per second of wall time, level starts
+// and lost games included.
 // The median time from one frame to the next is given too: a frame of the game's own
 // code, without what a level start or a lost game adds.
 void BM_AlienInvadersHeadless(benchmark::State& state) {
@@ -248,7 +251,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     Session session(keys);
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
-    demo::SetAlienInvadersFrameHook([&](demo::AlienInvadersState&) {
+    kit::SetFrameHook<demo::AlienInvadersState>([&](demo::AlienInvadersState&) {
       const auto now = std::chrono::steady_clock::now();
       frame_ns[static_cast<size_t>(frame)] =
           std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
@@ -264,7 +267,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     std::nth_element(frame_ns.begin(), frame_ns.begin() + frame / 2, frame_ns.begin() + frame);
     medians.push_back(frame_ns[static_cast<size_t>(frame / 2)]);
   }
-  demo::SetAlienInvadersFrameHook(nullptr);
+  kit::SetFrameHook<demo::AlienInvadersState>(nullptr);
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   std::sort(medians.begin(), medians.end());
