@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "library/shared_state.h"
+
 namespace fs::library::detail {
 
 // The sprite-number checks of the routines. 0 and numbers past MaxSprites name no sprite;
 // a negative number reaches the sprite table, which raises "Subscript out of range".
-bool PastLastSprite(int sprite_no);
-bool NoSuchSprite(int sprite_no);
+// Inline: INFO, ACTIVE and CHECKHIT make them many times a frame.
+inline bool PastLastSprite(int sprite_no) { return sprite_no > MaxSprites; }
+inline bool NoSuchSprite(int sprite_no) { return sprite_no == 0 || PastLastSprite(sprite_no); }
 // Raises library error `number` with `message` followed by MaxSprites (" 90").
 [[noreturn]] void RaiseSpriteNoError(int number, const std::string& message);
 

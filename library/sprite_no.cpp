@@ -5,10 +5,6 @@
 
 namespace fs::library::detail {
 
-bool PastLastSprite(int sprite_no) { return sprite_no > MaxSprites; }
-
-bool NoSuchSprite(int sprite_no) { return sprite_no == 0 || PastLastSprite(sprite_no); }
-
 void RaiseSpriteNoError(int number, const std::string& message) {
   RaiseLibraryError(number, message + platform::NumberText(MaxSprites));
 }

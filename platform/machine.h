@@ -173,6 +173,8 @@ class Machine : public KeySink, public FrameSource {
   void PumpAudio();
   void CheckPlayEvent();
   void PutChar(unsigned char c);
+  // Writes text at the cursor, wrapping at the last column; no Tick.
+  void PutText(std::string_view text);
   void NewLine();
   void ScrollUp();
   void DrawCursor(bool on);

@@ -63,37 +63,51 @@ void Machine::NewLine() {
   }
 }
 
-void Machine::PutChar(unsigned char c) {
-  // Choice: the wrap after the last column is taken lazily, when the next character comes,
-  // so a full-width line followed by a new line does not leave an empty row.
-  if (cursor_col_ > text_columns()) NewLine();
-  const int text_row = cursor_row_ - 1;
-  const uint32_t row_bit = uint32_t{1} << text_row;
-  uint16_t* const row_cells = &cells_[static_cast<size_t>(text_row * text_columns())];
-  if ((drawn_over_ & row_bit) != 0) {
-    std::fill_n(row_cells, text_columns(), kUnknownCell);
-    drawn_over_ &= ~row_bit;
-  }
-  uint16_t& cell = row_cells[cursor_col_ - 1];
-  // A status line written every frame mostly writes what is there already.
-  if (cell != c) {
-    cell = c;
-    const Font& font = mode_ == 12 ? Font8x16() : Font8x8();
-    const uint8_t* glyph = font.glyphs + c * font.height;
-    uint8_t* row =
-        &pixels_[static_cast<size_t>(text_row * cell_height_ * width_ + (cursor_col_ - 1) * 8)];
-    for (int y = 0; y < cell_height_; ++y, row += width_) {
-      const uint8_t bits = y < font.height ? glyph[y] : 0;
-      std::memcpy(row, kGlyphRows[bits].data(), sizeof(PixelRow));
-    }
-  }
-  ++cursor_col_;
+void Machine::PutText(std::string_view text) {
+  if (text.empty()) return;
+  // Marked even when every cell already shows its character, as when each was drawn.
   dirty_ = true;
+  while (!text.empty()) {
+    // Choice: the wrap after the last column is taken lazily, when the next character
+    // comes, so a full-width line followed by a new line does not leave an empty row.
+    if (cursor_col_ > text_columns()) NewLine();
+    const int text_row = cursor_row_ - 1;
+    const uint32_t row_bit = uint32_t{1} << text_row;
+    uint16_t* const row_cells = &cells_[static_cast<size_t>(text_row * text_columns())];
+    if ((drawn_over_ & row_bit) != 0) {
+      std::fill_n(row_cells, text_columns(), kUnknownCell);
+      drawn_over_ &= ~row_bit;
+    }
+    // The characters that go on this row.
+    const size_t run = std::min(text.size(), static_cast<size_t>(text_columns() - cursor_col_ + 1));
+    const Font& font = mode_ == 12 ? Font8x16() : Font8x8();
+    uint8_t* const band = &pixels_[static_cast<size_t>(text_row * cell_height_ * width_)];
+    for (size_t i = 0; i < run; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      const int col = cursor_col_ - 1 + static_cast<int>(i);
+      // A status line written every frame mostly writes what is there already.
+      if (row_cells[col] == c) continue;
+      row_cells[col] = c;
+      const uint8_t* glyph = font.glyphs + c * font.height;
+      uint8_t* row = band + col * 8;
+      for (int y = 0; y < cell_height_; ++y, row += width_) {
+        const uint8_t bits = y < font.height ? glyph[y] : 0;
+        std::memcpy(row, kGlyphRows[bits].data(), sizeof(PixelRow));
+      }
+    }
+    cursor_col_ += static_cast<int>(run);
+    text.remove_prefix(run);
+  }
+}
+
+void Machine::PutChar(unsigned char c) {
+  const char one = static_cast<char>(c);
+  PutText(std::string_view(&one, 1));
 }
 
 void Machine::Print(std::string_view text, bool newline) {
   Tick();
-  for (char c : text) PutChar(static_cast<unsigned char>(c));
+  PutText(text);
   if (newline) NewLine();
 }
 
