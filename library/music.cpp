@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -13,60 +14,70 @@ namespace fs::library {
 
 namespace {
 
-// BASIC's MID$: characters from position `from` (counting from 1), at most `count`.
-std::string Mid(const std::string& text, size_t from, size_t count = std::string::npos) {
+// BASIC's MID$: characters from position `from` (counting from 1), at most `count`. Views,
+// so that checking the settings of every frame's MUSIC call copies no text.
+std::string_view Mid(std::string_view text, size_t from, size_t count = std::string_view::npos) {
   if (from > text.size()) return {};
   return text.substr(from - 1, count);
 }
 
-std::string TrimBlanks(const std::string& text) {
+std::string_view TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
 }
 
-bool IsDigitText(const std::string& c) { return c >= "0" && c <= "9"; }
+bool IsDigitText(std::string_view c) { return c >= "0" && c <= "9"; }
 
 // The checks compare text by character codes, as the old kit did: a one-digit
 // length such as "8" sorts after "64" and is refused, "08" passes.
-void CheckSettings(const std::string& type, const std::string& length, const std::string& tempo,
-                   const std::string& octave) {
+void CheckSettings(std::string_view type, std::string_view length, std::string_view tempo,
+                   std::string_view octave) {
   if (type != "C" && type != "S") RaiseLibraryError(220, "CALL MUSIC: type$ <> C or S");
 
-  const std::string length_digits = TrimBlanks(Mid(length, 2, 2));
+  const std::string_view length_digits = TrimBlanks(Mid(length, 2, 2));
   if (Mid(length, 1, 1) != "L" || !(length_digits > "0") || length_digits > "64") {
     RaiseLibraryError(221, "CALL MUSIC: Length not = Lnn where n = 1 to 64");
   }
 
   // A missing third or fourth character counts as "0"; a missing second does not.
-  const std::string third = tempo.size() >= 3 ? Mid(tempo, 3, 1) : "0";
-  const std::string fourth = tempo.size() >= 4 ? Mid(tempo, 4, 1) : "0";
+  const std::string_view third = tempo.size() >= 3 ? Mid(tempo, 3, 1) : "0";
+  const std::string_view fourth = tempo.size() >= 4 ? Mid(tempo, 4, 1) : "0";
   if (!IsDigitText(Mid(tempo, 2, 1)) || !IsDigitText(third) || !IsDigitText(fourth)) {
     RaiseLibraryError(223, "CALL MUSIC: Tempo not numeric");
   }
-  const int tempo_value = std::stoi(Mid(tempo, 2));  // one to three digits by now
+  const std::string_view tempo_digits = Mid(tempo, 2);  // one to three digits by now
+  int tempo_value = 0;
+  std::from_chars(tempo_digits.data(), tempo_digits.data() + tempo_digits.size(), tempo_value);
   if (Mid(tempo, 1, 1) != "T" || tempo_value < 32 || tempo_value > 255) {
     RaiseLibraryError(224, "CALL MUSIC: Tempo not = Tnnn where n = 32 to 255");
   }
 
-  const std::string octave_digit = Mid(octave, 2, 1);
+  const std::string_view octave_digit = Mid(octave, 2, 1);
   if (Mid(octave, 1, 1) != "O" || octave_digit < "0" || octave_digit > "6") {
     RaiseLibraryError(225, "CALL MUSIC: Octave not = On where n = 0 to 6");
   }
+}
+
+// UCASE$(MID$(text, 1, count)) back into text, in place.
+void UpperCut(std::string& text, size_t count) {
+  if (text.size() > count) text.resize(count);
+  detail::UpperCase(text);
 }
 
 }  // namespace
 
 void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
   RunRoutine(where, [&] {
-    if (detail::Upper(MusicSwitch) == "N") return;
-    type = detail::Upper(type.get());
-    length = detail::Upper(Mid(length.get(), 1, 3));
-    tempo = detail::Upper(Mid(tempo.get(), 1, 4));
-    octave = detail::Upper(octave.get());
-    notes = detail::Upper(notes.get());
-    CheckSettings(type, length, tempo, octave);
+    if (MusicSwitch == "N" || MusicSwitch == "n") return;
+    // Upper-cased and cut in the caller's variables, in place.
+    detail::UpperCase(type.get());
+    UpperCut(length.get(), 3);
+    UpperCut(tempo.get(), 4);
+    detail::UpperCase(octave.get());
+    detail::UpperCase(notes.get());
+    CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
 
     if (type.get() == "C" && !MusicQueue.empty()) return;
     // The queue keeps the opening notes too: the feeder starts again from the first

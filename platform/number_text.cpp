@@ -32,7 +32,8 @@ std::string RealText(double value) {
 
 }  // namespace detail
 
-long RoundHalfEven(double value) { return std::lrint(std::nearbyint(value)); }
+// lrint rounds in the current mode, to nearest with a half to even.
+long RoundHalfEven(double value) { return std::lrint(value); }
 
 std::optional<double> ParseNumber(std::string_view line) {
   size_t begin = 0;
