@@ -40,18 +40,16 @@ void Machine::TickWork() {
   if (key_event_pending_ || play_check_) DeliverEvents();
 }
 
-void BetweenStatements() { Machine::AtStatement(); }
+void detail::LookAtBackend() {
+  detail::statements_unlooked = 0;
+  Machine::AtStatement();
+}
 
 void Machine::AtStatement() {
   if (current_ != nullptr) current_->BetweenStatements();
 }
 
-void Machine::BetweenStatements() {
-  if (++statement_counter_ >= kOperationsPerPoll) {
-    statement_counter_ = 0;
-    backend_.Poll(*this);
-  }
-}
+void Machine::BetweenStatements() { backend_.Poll(*this); }
 
 void Machine::DeliverEvents() {
   if (in_handler_) return;

@@ -47,9 +47,10 @@ class Machine : public KeySink, public FrameSource {
   }
   // Runs the handlers that are due (play and function-key events).
   void DeliverEvents();
-  // Between two statements that are no operation (a library routine's own work): now
-  // and then looks at the backend, for a closed window or a stalled run. No events and
-  // no sound, so that what a program shows and plays is what its operations make it.
+  // Between two statements that are no operation (a library routine's own work), now
+  // and then (platform/statement.h counts them): looks at the backend, for a closed
+  // window or a stalled run. No events and no sound, so that what a program shows and
+  // plays is what its operations make it.
   void BetweenStatements();
   // BetweenStatements of the current machine, if one runs.
   static void AtStatement();
@@ -233,7 +234,6 @@ class Machine : public KeySink, public FrameSource {
 
   bool in_handler_ = false;
   int tick_counter_ = 0;
-  int statement_counter_ = 0;
 };
 
 }  // namespace fs::platform
