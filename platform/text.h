@@ -1,6 +1,7 @@
 // Text on the graphics screens (the BASIC text statements).
 #pragma once
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,17 @@ void Print(std::string_view text, bool newline = false);
 // A number as PRINT writes it: " 100 " for 100, "-7 " for -7, " 2.5 " for 2.5.
 template <Number T>
 void Print(T number, bool newline = false) {
-  Print(NumberText(number) + " ", newline);
+  if constexpr (WholeNumber<T>) {
+    // Written in place, for a score printed every frame: blank or sign, digits, blank.
+    char text[24];
+    char* start = text + 1;
+    char* end = std::to_chars(start, text + sizeof text - 1, number).ptr;
+    if (start[0] != '-') *--start = ' ';
+    *end++ = ' ';
+    Print(std::string_view(start, static_cast<size_t>(end - start)), newline);
+  } else {
+    Print(NumberText(number) + " ", newline);
+  }
 }
 
 // Shows prompt + "? ", echoes typing (Backspace edits) until Enter, and returns the line.

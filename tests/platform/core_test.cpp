@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -244,6 +245,28 @@ TEST_F(CoreTest, PrintTakesEveryNumberTypeWithoutACast) {
   for (int col = 1; col <= static_cast<int>(expected.size()); ++col) {
     EXPECT_EQ(Cell(1, col, 8), Cell(2, col, 8)) << "column " << col;
   }
+}
+
+// Whole numbers are written in place, without NumberText: the widest of each kind too.
+TEST_F(CoreTest, WholeNumbersPrintAsNumberTextDoesWithABlankAfter) {
+  SetMode(12);
+  auto same = [](auto value) {
+    Locate(1, 1);
+    Print(value);
+    const std::string text = NumberText(value) + " ";
+    const int col = CursorCol();
+    Locate(2, 1);
+    Print(text);
+    bool equal = col == CursorCol();
+    for (int c = 1; c < col; ++c) equal = equal && Cell(1, c, 16) == Cell(2, c, 16);
+    return equal;
+  };
+  EXPECT_TRUE(same(0));
+  EXPECT_TRUE(same(int16_t{-32768}));
+  EXPECT_TRUE(same(int16_t{32767}));
+  EXPECT_TRUE(same(std::numeric_limits<long long>::min()));
+  EXPECT_TRUE(same(std::numeric_limits<unsigned long long>::max()));
+  EXPECT_TRUE(same(uint8_t{255}));
 }
 
 // Whether the cells of `text` at (row, col) show exactly its glyphs: attribute 15 on 0,
