@@ -46,8 +46,8 @@ int KeyStep(int key) {
   Sprite& sprite = detail::tables.Sprites[s];
   sprite.Speed = -1;
   sprite.StepIndex = 2;
-  sprite.Steps[1].Row = platform::ToInt16(binding.KeyRowStep * sprite.ControlStep);
-  sprite.Steps[1].Col = platform::ToInt16(binding.KeyColStep * sprite.ControlStep);
+  detail::tables.Steps[s][1].Row = platform::ToInt16(binding.KeyRowStep * sprite.ControlStep);
+  detail::tables.Steps[s][1].Col = platform::ToInt16(binding.KeyColStep * sprite.ControlStep);
   if (binding.KeyChar > 0 && sprite.ControlStep > 0) {
     sprite.LastKey = static_cast<int16_t>(key);
     CHANGECHAR(s, int{binding.KeyChar});
@@ -127,8 +127,9 @@ bool StepSprite(int s, Sprite& sprite, Step& step) {
   // field back through memory.
   step.old_row = sprite.Row;
   step.old_col = sprite.Col;
-  step.new_row = sprite.Row + sprite.Steps[sprite.StepIndex].Row;
-  step.new_col = sprite.Col + sprite.Steps[sprite.StepIndex].Col;
+  const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
+  step.new_row = sprite.Row + entry.Row;
+  step.new_col = sprite.Col + entry.Col;
   step.wrapped = false;
   // Most steps reach no edge: four tests and done.
   if (step.new_row < BottomLimit && step.new_row > TopLimit && step.new_col < RightLimit &&

@@ -38,7 +38,7 @@ void BuildStepTables(int s, int d, int p) {
     sine = std::sin(d * kRadiansPerDegree);
     cosine = std::cos(d * kRadiansPerDegree);
   }
-  Sprite& sprite = tables.Sprites[s];
+  StepTable& steps = tables.Steps[s];
   long prev_s = 0;
   long prev_c = 0;
   for (int i = 1; i <= kSteps; ++i) {
@@ -46,8 +46,8 @@ void BuildStepTables(int s, int d, int p) {
     const long sum_s = platform::RoundHalfEven(length * sine);
     const long sum_c = platform::RoundHalfEven(length * cosine);
     // Differences of rounded sums: any run 1..n adds up to the rounded n-step displacement.
-    sprite.Steps[i].Col = platform::ToInt16(sum_s - prev_s);
-    sprite.Steps[i].Row = platform::ToInt16(prev_c - sum_c);
+    steps[i].Col = platform::ToInt16(sum_s - prev_s);
+    steps[i].Row = platform::ToInt16(prev_c - sum_c);
     prev_s = sum_s;
     prev_c = sum_c;
   }

@@ -42,10 +42,10 @@ struct Sprite {
   bool KeyControlled = false;
   int16_t ControlStep = 0;
   int16_t LastKey = 0;
-  // Last: MOVE reads every field above for every sprite of every frame, so they share
-  // one cache line; a step's row and column lie side by side for the same reason.
-  CheckedArray<StepEntry, 1, kSteps> Steps;
 };
+
+// A sprite's step table; a step's row and column lie side by side, read together.
+using StepTable = CheckedArray<StepEntry, 1, kSteps>;
 
 struct KeyBinding {
   int16_t KeySprite = 0;
@@ -56,7 +56,10 @@ struct KeyBinding {
 };
 
 struct Tables {
+  // The step tables apart from the sprites: the routines that read a sprite every frame
+  // (MOVE, INFO, CHECKHIT, ACTIVE) then find the sprites side by side, a few to a cache line.
   CheckedArray<Sprite, 0, kSpriteSlots> Sprites;
+  CheckedArray<StepTable, 0, kSpriteSlots> Steps;
   CheckedArray<KeyBinding, 0, kKeyCodes> Keys;
   CheckedArray<platform::ImageBlock, 0, kCharSlots> CharImage;
   CheckedArray<int32_t, 0, 15> PaletteSetting;

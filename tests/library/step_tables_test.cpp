@@ -28,14 +28,14 @@ class StepTableTest : public LibraryTest, public ::testing::WithParamInterface<S
 TEST_P(StepTableTest, EntriesAndSums) {
   const StepCase& c = GetParam();
   detail::BuildStepTables(7, c.direction, c.pixels);
-  const detail::Sprite& sprite = detail::tables.Sprites[7];
+  const detail::StepTable& steps = detail::tables.Steps[7];
   int col_sum = 0, row_sum = 0;
   for (int i = 1; i <= detail::kSteps; ++i) {
-    col_sum += sprite.Steps[i].Col;
-    row_sum += sprite.Steps[i].Row;
+    col_sum += steps[i].Col;
+    row_sum += steps[i].Row;
     if (static_cast<size_t>(i) <= c.first_cols.size()) {
-      EXPECT_EQ(sprite.Steps[i].Col, c.first_cols[static_cast<size_t>(i - 1)]) << "entry " << i;
-      EXPECT_EQ(sprite.Steps[i].Row, c.first_rows[static_cast<size_t>(i - 1)]) << "entry " << i;
+      EXPECT_EQ(steps[i].Col, c.first_cols[static_cast<size_t>(i - 1)]) << "entry " << i;
+      EXPECT_EQ(steps[i].Row, c.first_rows[static_cast<size_t>(i - 1)]) << "entry " << i;
     }
   }
   EXPECT_EQ(col_sum, c.col_sum);
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, StepTableTest, ::testing::ValuesIn(kSteps));
 TEST_F(LibraryTest, FortyStepsMoveByTheRoundedDisplacement) {
   DefineThreeChars();
   CREATE(1, 1, 100, 100, 40, 1, 45, "S", "S", "");
-  const detail::Sprite& sprite = detail::tables.Sprites[1];
+  const detail::StepTable& steps = detail::tables.Steps[1];
   std::vector<int> col_steps;
   int col = 100;
   for (int i = 0; i < 40; ++i) {
@@ -60,9 +60,8 @@ TEST_F(LibraryTest, FortyStepsMoveByTheRoundedDisplacement) {
   }
   EXPECT_EQ(InfoOf(1).col, 128);
   EXPECT_EQ(InfoOf(1).row, 72);
-  for (int n = 0; n < 39; ++n)
-    EXPECT_EQ(col_steps[static_cast<size_t>(n)], sprite.Steps[39 - n].Col);
-  EXPECT_EQ(col_steps[39], sprite.Steps[40].Col);
+  for (int n = 0; n < 39; ++n) EXPECT_EQ(col_steps[static_cast<size_t>(n)], steps[39 - n].Col);
+  EXPECT_EQ(col_steps[39], steps[40].Col);
 }
 
 }  // namespace
