@@ -39,17 +39,15 @@ struct CallDepth {
 
 template <class Body>
 void RunRoutine(const Where& where, Body&& body) {
-  if (detail::call_depth > 0) {
-    detail::CallDepth depth;
-    body();
-    return;
-  }
+  const bool outermost = detail::call_depth == 0;
   // The game's call is a statement of its own, like an operation.
-  platform::BetweenStatements();
+  if (outermost) platform::BetweenStatements();
+  // One call of the body, which the compiler then writes into the routine itself.
   try {
     detail::CallDepth depth;
     body();
   } catch (const platform::BasicError& error) {
+    if (!outermost) throw;
     HandleError(error, where);
   }
 }
