@@ -163,9 +163,8 @@ class Machine : public KeySink, public FrameSource {
   void TickAndPutImage(int x, int y, const ImageBlock& block);
   void PutImageNow(int x, int y, const ImageBlock& block);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
-  // Text rows (bit 0 the top one) that something other than text has drawn on since
-  // their cells were last looked at, so that what `cells_` says of them is stale.
-  void DrawnOver(int top, int bottom);  // screen rows top..bottom, clipped
+  // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.
+  void DrawnOver(int top, int bottom);
   void DrawnOverAll() { drawn_over_ = ~uint32_t{0}; }
   // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
   // returns early at a key when wake_on_key.
@@ -195,8 +194,10 @@ class Machine : public KeySink, public FrameSource {
   int cursor_row_ = 1;
   int cursor_col_ = 1;
 
-  // The character each text cell shows as PutChar drew it (kUnknownCell when something
-  // else may have drawn there since), so that writing the same text again draws nothing.
+  // The character each text cell shows as PutText drew it (kUnknownCell when not known),
+  // so that writing the same text again draws nothing. Text is always 15 on 0, so the
+  // character alone tells a cell. What a row of cells says is stale while the row's bit
+  // (bit 0 the top row) in drawn_over_ is set: something other than text drew on it.
   static constexpr uint16_t kUnknownCell = 0xFFFF;
   std::array<uint16_t, 80 * 30> cells_{};
   uint32_t drawn_over_ = ~uint32_t{0};
