@@ -33,7 +33,7 @@ bool Machine::PushKey(uint16_t code) {
   if (k > 0 && key_count_ > 0) return false;
   if (k > 0 && function_keys_[static_cast<size_t>(k)].watched) {
     function_keys_[static_cast<size_t>(k)].pressed = true;
-    key_event_pending_ = true;
+    SetKeyEventPending(true);
     return true;
   }
   if (key_count_ == kKeyBufferSize) return false;

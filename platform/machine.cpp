@@ -59,7 +59,7 @@ void Machine::DeliverEvents() {
     ~HandlerScope() { flag = false; }
   };
   if (!in_input_line_ && key_event_pending_) {
-    key_event_pending_ = false;
+    SetKeyEventPending(false);
     for (auto& key : function_keys_) {
       if (key.pressed && key.watched && key.handler) {
         key.pressed = false;
@@ -69,13 +69,13 @@ void Machine::DeliverEvents() {
     }
   }
   if (play_check_) {
-    play_check_ = false;
+    SetPlayCheck(false);
     const int64_t now = Now();
     if (play_events_on_ && play_handler_ && notes_.Busy(now) &&
         notes_.Waiting(now) < play_threshold_) {
       // Looked at again at the next operation while the queue stays low and a note
       // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
-      play_check_ = true;
+      SetPlayCheck(true);
       HandlerScope scope(in_handler_);
       play_handler_();
     }
@@ -85,7 +85,7 @@ void Machine::DeliverEvents() {
 void Machine::Wait(int64_t until, bool wake_on_key) {
   for (;;) {
     backend_.Poll(*this);
-    play_check_ = true;
+    SetPlayCheck(true);
     DeliverEvents();
     PumpAudio();
     if (wake_on_key && HasKey()) return;

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/errors.h"
 #include "platform/note_queue.h"
 #include "platform/play_parser.h"
 #include "platform/screen.h"
+#include "platform/xor_rows.h"
 
 namespace fs::platform {
 
@@ -78,8 +80,15 @@ class Machine : public KeySink, public FrameSource {
   void DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form);
   // Copies a rectangle of the screen into block.
   void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const;
-  // Exclusive-or of block into the screen at (x, y).
-  void PutImage(int x, int y, const ImageBlock& block);
+  // Exclusive-or of block into the screen at (x, y). Inline: MOVE puts two blocks a
+  // sprite, and for a small block the call is a good part of the cost.
+  void PutImage(int x, int y, const ImageBlock& block) {
+    if (TickDue()) [[unlikely]] {
+      TickAndPutImage(x, y, block);
+      return;
+    }
+    PutImageNow(x, y, block);
+  }
   // The screen as it is now, for the backend.
   Frame CurrentFrame() const override;
   // Presents the screen now if it changed since the last present.
@@ -156,12 +165,42 @@ class Machine : public KeySink, public FrameSource {
   [[noreturn]] static void NoMachine();
 
   class PlaySink;
-  bool TickDue() {
-    return ++tick_counter_ >= kOperationsPerPoll || key_event_pending_ || play_check_;
+  // One comparison: tick_limit_ is 0 while an event waits to be looked at.
+  bool TickDue() { return ++tick_counter_ >= tick_limit_; }
+  void SetKeyEventPending(bool on) {
+    key_event_pending_ = on;
+    UpdateTickLimit();
+  }
+  void SetPlayCheck(bool on) {
+    play_check_ = on;
+    UpdateTickLimit();
+  }
+  void UpdateTickLimit() {
+    tick_limit_ = key_event_pending_ || play_check_ ? 0 : kOperationsPerPoll;
   }
   void TickWork();
   void TickAndPutImage(int x, int y, const ImageBlock& block);
-  void PutImageNow(int x, int y, const ImageBlock& block);
+  // The library's sprite blocks first, each tested for its kind and its place and no more.
+  void PutImageNow(int x, int y, const ImageBlock& block) {
+    if (block.width == 17 && block.height == 13 && width_ == 320) {
+      if (static_cast<unsigned>(x) > 320 - 17 || static_cast<unsigned>(y) > 200 - 13) [[unlikely]] {
+        RaiseRuntimeError(kIllegalFunctionCall);
+      }
+      dirty_ = true;
+      drawn_over_ |= detail::TextRows<3>(y, 13);
+      detail::XorBlock<17, 13, 320>(&pixels_[static_cast<size_t>(y * 320 + x)], block.data.data());
+    } else if (block.width == 33 && block.height == 31 && width_ == 640) {
+      if (static_cast<unsigned>(x) > 640 - 33 || static_cast<unsigned>(y) > 480 - 31) [[unlikely]] {
+        RaiseRuntimeError(kIllegalFunctionCall);
+      }
+      dirty_ = true;
+      drawn_over_ |= detail::TextRows<4>(y, 31);
+      detail::XorBlock<33, 31, 640>(&pixels_[static_cast<size_t>(y * 640 + x)], block.data.data());
+    } else {
+      PutAnyImage(x, y, block);
+    }
+  }
+  void PutAnyImage(int x, int y, const ImageBlock& block);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
   // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.
   void DrawnOver(int top, int bottom);
@@ -235,6 +274,9 @@ class Machine : public KeySink, public FrameSource {
 
   bool in_handler_ = false;
   int tick_counter_ = 0;
+  // kOperationsPerPoll, or 0 while key_event_pending_ or play_check_ is set: their
+  // setters keep it so.
+  int tick_limit_ = kOperationsPerPoll;
 };
 
 }  // namespace fs::platform

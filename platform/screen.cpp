@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "platform/xor_rows.h"
 
 namespace fs::platform {
 
@@ -199,50 +200,12 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const 
   }
 }
 
-namespace {
-
-// Exclusive-or of `rows` rows of W bytes, each row as whole 16-byte pieces and then its
-// last bytes. Each piece of a row is loaded before the row's last bytes are stored: left
-// free to reorder (with __restrict), the compiler stores the last byte before loading
-// the piece beside it, and the processor then stalls on what it takes for an overlap.
-template <int W>
-void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride) {
-  constexpr int kPiece = 16;
-  constexpr int kPieces = W / kPiece;
-  for (int row = 0; row < rows; ++row) {
-    std::array<std::array<uint8_t, kPiece>, kPieces> pieces;
-    for (int p = 0; p < kPieces; ++p) {
-      std::memcpy(pieces[p].data(), target + p * kPiece, kPiece);
-      for (int i = 0; i < kPiece; ++i) pieces[p][i] ^= source[p * kPiece + i];
-    }
-    std::memcpy(target, pieces.data(), sizeof pieces);
-    for (int col = kPieces * kPiece; col < W; ++col) target[col] ^= source[col];
-    source += W;
-    target += stride;
-  }
-}
-
-// The same with the height and the screen's width known too, for the library's sprite
-// blocks (17 x 13 on the 320-wide screen, 33 x 31 on the 640-wide one).
-template <int W, int H, int Stride>
-void XorBlock(uint8_t* target, const uint8_t* source) {
-  XorRows<W>(target, source, H, Stride);
-}
-
-// The bits of the text rows (cells 1 << Shift pixels high) that screen rows y..y+h-1 touch.
-template <int Shift>
-uint32_t TextRows(int y, int h) {
-  return (uint32_t{2} << ((y + h - 1) >> Shift)) - (uint32_t{1} << (y >> Shift));
-}
-
-}  // namespace
-
 void Machine::DrawnOver(int top, int bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, height_ - 1);
   if (top > bottom) return;
   const int h = bottom - top + 1;
-  drawn_over_ |= cell_shift_ == 3 ? TextRows<3>(top, h) : TextRows<4>(top, h);
+  drawn_over_ |= cell_shift_ == 3 ? detail::TextRows<3>(top, h) : detail::TextRows<4>(top, h);
 }
 
 // Out of line, so that the common case below needs no registers saved around a call.
@@ -251,12 +214,24 @@ void Machine::DrawnOver(int top, int bottom) {
   PutImageNow(x, y, block);
 }
 
-[[gnu::noinline]] void Machine::XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h) {
+[[gnu::noinline]] void Machine::PutAnyImage(int x, int y, const ImageBlock& block) {
+  const int w = block.width;
+  const int h = block.height;
+  if (block.empty() || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
+    RaiseRuntimeError(kIllegalFunctionCall);
+  }
+  dirty_ = true;
+  if (h > 0)
+    drawn_over_ |= cell_shift_ == 3 ? detail::TextRows<3>(y, h) : detail::TextRows<4>(y, h);
+  XorAnyBlock(&pixels_[static_cast<size_t>(y * width_ + x)], block.data.data(), w, h);
+}
+
+void Machine::XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h) {
   const int stride = width_;
   if (w == 17) {
-    XorRows<17>(target, source, h, stride);
+    detail::XorRows<17>(target, source, h, stride);
   } else if (w == 33) {
-    XorRows<33>(target, source, h, stride);
+    detail::XorRows<33>(target, source, h, stride);
   } else {
     // The block never lies inside the screen's storage: telling the compiler so lets it
     // combine whole rows of any width without checking for overlap on every row.
@@ -268,37 +243,6 @@ void Machine::DrawnOver(int top, int bottom) {
       to += stride;
     }
   }
-}
-
-inline void Machine::PutImageNow(int x, int y, const ImageBlock& block) {
-  const int w = block.width;
-  const int h = block.height;
-  if (block.empty() || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
-    RaiseRuntimeError(kIllegalFunctionCall);
-  }
-  // Marked before the pixels change: nothing can fail from here on, and the combining
-  // below is then the last call, which keeps the common case free of saved registers.
-  dirty_ = true;
-  const uint8_t* source = block.data.data();
-  uint8_t* target = &pixels_[static_cast<size_t>(y * width_ + x)];
-  if (w == 17 && h == 13 && width_ == 320) {
-    drawn_over_ |= TextRows<3>(y, 13);
-    XorBlock<17, 13, 320>(target, source);
-  } else if (w == 33 && h == 31 && width_ == 640) {
-    drawn_over_ |= TextRows<4>(y, 31);
-    XorBlock<33, 31, 640>(target, source);
-  } else {
-    if (h > 0) drawn_over_ |= cell_shift_ == 3 ? TextRows<3>(y, h) : TextRows<4>(y, h);
-    XorAnyBlock(target, source, w, h);
-  }
-}
-
-void Machine::PutImage(int x, int y, const ImageBlock& block) {
-  if (TickDue()) [[unlikely]] {
-    TickAndPutImage(x, y, block);
-    return;
-  }
-  PutImageNow(x, y, block);
 }
 
 // --- the operations on the current machine ---------------------------------------

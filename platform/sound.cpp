@@ -60,7 +60,7 @@ void Machine::Play(std::string_view mml) {
   Tick();
   PlaySink sink(*this);
   ParsePlay(mml, play_state_, sink);
-  play_check_ = true;
+  SetPlayCheck(true);
   if (!play_state_.background) {
     while (notes_.Busy(Now())) Wait(notes_.NextChange(Now()), false);
   }
@@ -70,12 +70,12 @@ void Machine::Play(std::string_view mml) {
 void Machine::OnPlay(int n, std::function<void()> handler) {
   play_threshold_ = n;
   play_handler_ = std::move(handler);
-  play_check_ = true;
+  SetPlayCheck(true);
 }
 
 void Machine::PlayEvents(bool on) {
   play_events_on_ = on;
-  play_check_ = true;
+  SetPlayCheck(true);
 }
 
 int Machine::NotesWaiting() { return notes_.Waiting(Now()); }
