@@ -9,6 +9,7 @@
 #include "library/tables.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
+#include "platform/machine.h"
 #include "platform/number_text.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
@@ -110,9 +111,9 @@ bool ApplyEdgeMode(int s, Sprite& sprite, Edge edge, Step& step) {
   }
 }
 
-// Works out sprite s's step if it is due; false when it takes none in this frame (or was
-// deleted at an edge).
-bool StepSprite(int s, Sprite& sprite, Step& step) {
+// Counts down sprite s's wait; true when a step is due in this frame. Inline: it runs for
+// every sprite of every frame.
+inline bool StepDue(Sprite& sprite) {
   if (sprite.Speed == 0 || !sprite.Active) return false;
   if (sprite.Speed == -1) {
     sprite.Speed = 0;
@@ -122,20 +123,12 @@ bool StepSprite(int s, Sprite& sprite, Step& step) {
   sprite.Countdown = Narrow(sprite.Countdown - 1);
   if (sprite.Countdown >= 1) return false;
   if (--sprite.StepIndex == 0) sprite.StepIndex = detail::kSteps;
+  return true;
+}
 
-  // Field by field: GCC builds the aggregate in a vector register and then reads every
-  // field back through memory.
-  step.old_row = sprite.Row;
-  step.old_col = sprite.Col;
-  const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
-  step.new_row = sprite.Row + entry.Row;
-  step.new_col = sprite.Col + entry.Col;
-  step.wrapped = false;
-  // Most steps reach no edge: four tests and done.
-  if (step.new_row < BottomLimit && step.new_row > TopLimit && step.new_col < RightLimit &&
-      step.new_col > LeftLimit) {
-    return true;
-  }
+// A step that reaches an edge: the sprite's edge modes decide. False when the sprite was
+// deleted there.
+[[gnu::noinline]] bool EdgeStep(int s, Sprite& sprite, Step& step) {
   if (step.new_row >= BottomLimit) {
     sprite.EdgeHit = 'B';
     if (!ApplyEdgeMode(s, sprite, Edge::kBottom, step)) return false;
@@ -161,7 +154,10 @@ void MOVE(Where where) {
   RunRoutine(where, [&] {
     auto& sprites = detail::tables.Sprites;
     auto& images = detail::tables.CharImage;
-    for (Sprite& sprite : sprites) sprite.EdgeHit = 0;
+    // Mostly 0 already: a look costs less than a store.
+    for (Sprite& sprite : sprites) {
+      if (sprite.EdgeHit != 0) sprite.EdgeHit = 0;
+    }
 
     platform::PaceFrame(SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L);
 
@@ -188,24 +184,40 @@ void MOVE(Where where) {
     int listed = 0;
     for (int s = 1; s <= HighestSprite; ++s) {
       Sprite& sprite = sprites[s];
-      Step step;
-      if (!StepSprite(s, sprite, step)) continue;
-      move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
-      if (sprite.Drawn) {
-        sprite.PrevRow = static_cast<int16_t>(step.old_row);
-        sprite.PrevCol = static_cast<int16_t>(step.old_col);
-        sprite.Row = Narrow(step.new_row);
-        sprite.Col = Narrow(step.new_col);
-        platform::PutImage(step.old_col, step.old_row, images[sprite.CharNo]);
-        if (step.wrapped) {
-          // MOVEBACK after a wrap leaves the sprite where it is.
-          sprite.WrapRow = static_cast<int16_t>(step.old_row);
-          sprite.WrapCol = static_cast<int16_t>(step.old_col);
-          sprite.PrevRow = sprite.Row;
-          sprite.PrevCol = sprite.Col;
-        }
+      if (!StepDue(sprite)) continue;
+      // In locals, not in a Step: most steps reach no edge, and then nothing goes through
+      // memory.
+      const int old_row = sprite.Row;
+      const int old_col = sprite.Col;
+      const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
+      int new_row = old_row + entry.Row;
+      int new_col = old_col + entry.Col;
+      bool wrapped = false;
+      if (!(new_row < BottomLimit && new_row > TopLimit && new_col < RightLimit &&
+            new_col > LeftLimit)) [[unlikely]] {
+        Step step{old_row, old_col, new_row, new_col, false};
+        if (!EdgeStep(s, sprite, step)) continue;
+        new_row = step.new_row;
+        new_col = step.new_col;
+        wrapped = step.wrapped;
       }
-      sprite.Drawn = true;
+      move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
+      if (!sprite.Drawn) {
+        sprite.Drawn = true;
+        continue;
+      }
+      sprite.PrevRow = static_cast<int16_t>(old_row);
+      sprite.PrevCol = static_cast<int16_t>(old_col);
+      sprite.Row = Narrow(new_row);
+      sprite.Col = Narrow(new_col);
+      platform::Machine::Current().PutImage(old_col, old_row, images[sprite.CharNo]);
+      if (wrapped) {
+        // MOVEBACK after a wrap leaves the sprite where it is.
+        sprite.WrapRow = static_cast<int16_t>(old_row);
+        sprite.WrapCol = static_cast<int16_t>(old_col);
+        sprite.PrevRow = sprite.Row;
+        sprite.PrevCol = sprite.Col;
+      }
     }
 
     for (int i = 0; i < listed; ++i) {
@@ -223,7 +235,7 @@ void MOVE(Where where) {
       if (sprite.Col > sprite.MaxCol) sprite.Col = sprite.MaxCol;
       if (sprite.Row > sprite.MaxRow) sprite.Row = sprite.MaxRow;
       const platform::ImageBlock& image = images[sprite.CharNo];
-      if (!image.empty()) platform::PutImage(sprite.Col, sprite.Row, image);
+      if (!image.empty()) platform::Machine::Current().PutImage(sprite.Col, sprite.Row, image);
       sprite.WrapRow = -1;
       sprite.WrapCol = -1;
     }
