@@ -33,7 +33,15 @@ inline void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride
 // blocks (17 x 13 on the 320-wide screen, 33 x 31 on the 640-wide one).
 template <int W, int H, int Stride>
 inline void XorBlock(uint8_t* target, const uint8_t* source) {
-  XorRows<W>(target, source, H, Stride);
+  if constexpr (H <= 16) {
+    // Row by row in line: the loop's own counting is a good part of a small block's work.
+#pragma GCC unroll 16
+    for (int row = 0; row < H; ++row) {
+      XorRows<W>(target + row * Stride, source + row * W, 1, Stride);
+    }
+  } else {
+    XorRows<W>(target, source, H, Stride);
+  }
 }
 
 // The bits of the text rows (cells 1 << Shift pixels high) that screen rows y..y+h-1 touch.
