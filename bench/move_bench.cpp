@@ -115,9 +115,10 @@ BENCHMARK(BM_Move)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
 // The same image bytes combined by exclusive-or at the same places, with nothing else:
 // 90 blocks erased, then 90 drawn one step further on. Block width, height and screen
 // width are constants, so the compiler makes each block straight-line vector code. Of
-// the two plain forms either can be the faster: with __restrict the compiler may reorder
-// the whole block, without it each row is combined in order; the run takes the faster.
-template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict>
+// the plain forms any can be the fastest: with __restrict the compiler may reorder the
+// whole block, without it each row is combined in order, and either with its rows
+// written out in line or as a loop; the run takes the fastest.
+template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
 void Reference(benchmark::State& state) {
   std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
   std::vector<uint8_t> image(static_cast<size_t>(W * H), 12);
@@ -129,13 +130,29 @@ void Reference(benchmark::State& state) {
   auto put = [&](int x, int y) {
     const uint8_t* source = image.data();
     uint8_t* target = &screen[static_cast<size_t>(y * ScreenWidth + x)];
-    if constexpr (Restrict) {
+    if constexpr (Restrict && Unroll) {
+      const uint8_t* __restrict from = source;
+      uint8_t* __restrict to = target;
+#pragma GCC unroll 32
+      for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c) to[c] ^= from[c];
+        from += W;
+        to += ScreenWidth;
+      }
+    } else if constexpr (Restrict) {
       const uint8_t* __restrict from = source;
       uint8_t* __restrict to = target;
       for (int r = 0; r < H; ++r) {
         for (int c = 0; c < W; ++c) to[c] ^= from[c];
         from += W;
         to += ScreenWidth;
+      }
+    } else if constexpr (Unroll) {
+#pragma GCC unroll 32
+      for (int r = 0; r < H; ++r) {
+        for (int c = 0; c < W; ++c) target[c] ^= source[c];
+        source += W;
+        target += ScreenWidth;
       }
     } else {
       for (int r = 0; r < H; ++r) {
@@ -158,18 +175,30 @@ void Reference(benchmark::State& state) {
   }
 }
 
-// Arguments: screen mode (1 or 2), form (1 with __restrict, 0 without).
-void BM_Reference(benchmark::State& state) {
-  const bool restrict_form = state.range(1) == 1;
-  if (state.range(0) == 2) {
-    restrict_form ? Reference<640, 480, 33, 31, true>(state)
-                  : Reference<640, 480, 33, 31, false>(state);
-  } else {
-    restrict_form ? Reference<320, 200, 17, 13, true>(state)
-                  : Reference<320, 200, 17, 13, false>(state);
+// Arguments: screen mode (1 or 2), form: 0 plain, 1 with __restrict, 2 and 3 the same
+// with the rows written out in line.
+template <int ScreenWidth, int ScreenHeight, int W, int H>
+void ReferenceForm(benchmark::State& state, int64_t form) {
+  switch (form) {
+    case 0:
+      return Reference<ScreenWidth, ScreenHeight, W, H, false, false>(state);
+    case 1:
+      return Reference<ScreenWidth, ScreenHeight, W, H, true, false>(state);
+    case 2:
+      return Reference<ScreenWidth, ScreenHeight, W, H, false, true>(state);
+    default:
+      return Reference<ScreenWidth, ScreenHeight, W, H, true, true>(state);
   }
 }
-BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1}})->ComputeStatistics("min", Fastest);
+
+void BM_Reference(benchmark::State& state) {
+  if (state.range(0) == 2) {
+    ReferenceForm<640, 480, 33, 31>(state, state.range(1));
+  } else {
+    ReferenceForm<320, 200, 17, 13>(state, state.range(1));
+  }
+}
+BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1, 2, 3}})->ComputeStatistics("min", Fastest);
 
 // The reference's puts made through the platform's PutImage: what the calls cost
 // without MOVE's own work.
@@ -289,7 +318,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const char* mode : {"1", "2"}) {
         const std::string move = std::string("BM_Move/") + mode;
         double reference = 0;
-        for (const char* form : {"0", "1"}) {
+        for (const char* form : {"0", "1", "2", "3"}) {
           const std::string name = std::string("BM_Reference/") + mode + "/" + form;
           if (times.count(name) == 0) continue;
           if (reference == 0 || times[name] < reference) reference = times[name];
