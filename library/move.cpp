@@ -182,63 +182,82 @@ void MOVE(Where where) {
     // All erasing comes before all drawing, so that overlapping sprites leave no traces.
     std::array<int16_t, detail::kSpriteSlots + 1> move_list;
     int listed = 0;
-    for (int s = 1; s <= HighestSprite; ++s) {
-      Sprite& sprite = sprites[s];
-      if (!StepDue(sprite)) continue;
-      // In locals, not in a Step: most steps reach no edge, and then nothing goes through
-      // memory.
-      const int old_row = sprite.Row;
-      const int old_col = sprite.Col;
-      const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
-      int new_row = old_row + entry.Row;
-      int new_col = old_col + entry.Col;
-      bool wrapped = false;
-      if (!(new_row < BottomLimit && new_row > TopLimit && new_col < RightLimit &&
-            new_col > LeftLimit)) [[unlikely]] {
-        Step step{old_row, old_col, new_row, new_col, false};
-        if (!EdgeStep(s, sprite, step)) continue;
-        new_row = step.new_row;
-        new_col = step.new_col;
-        wrapped = step.wrapped;
-      }
-      move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
-      if (!sprite.Drawn) {
-        sprite.Drawn = true;
-        continue;
-      }
-      sprite.PrevRow = static_cast<int16_t>(old_row);
-      sprite.PrevCol = static_cast<int16_t>(old_col);
-      sprite.Row = Narrow(new_row);
-      sprite.Col = Narrow(new_col);
-      platform::Machine::Current().PutImage(old_col, old_row, images[sprite.CharNo]);
-      if (wrapped) {
-        // MOVEBACK after a wrap leaves the sprite where it is.
-        sprite.WrapRow = static_cast<int16_t>(old_row);
-        sprite.WrapCol = static_cast<int16_t>(old_col);
-        sprite.PrevRow = sprite.Row;
-        sprite.PrevCol = sprite.Col;
-      }
-    }
-
-    for (int i = 0; i < listed; ++i) {
-      const int s = move_list[static_cast<size_t>(i)];
-      Sprite& sprite = sprites[s];
-      if (sprite.Track >= 0) {
-        if (s == steered) {
-          detail::TrackTest(s);
-        } else {
-          detail::FollowTrack(s);
+    platform::Machine& machine = platform::Machine::Current();
+    // The puts go in runs: every other operation (an edge mode's, a track's) comes
+    // between two of them, and an error ends the one under way.
+    platform::Machine::PutRun run = machine.BeginRun();
+    auto other_operation = [&](auto&& operation) {
+      machine.EndRun(run);
+      const auto result = operation();
+      run = machine.BeginRun();
+      return result;
+    };
+    try {
+      for (int s = 1; s <= HighestSprite; ++s) {
+        Sprite& sprite = sprites[s];
+        if (!StepDue(sprite)) continue;
+        // In locals, not in a Step: most steps reach no edge, and then nothing goes through
+        // memory.
+        const int old_row = sprite.Row;
+        const int old_col = sprite.Col;
+        const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
+        int new_row = old_row + entry.Row;
+        int new_col = old_col + entry.Col;
+        bool wrapped = false;
+        if (!(new_row < BottomLimit && new_row > TopLimit && new_col < RightLimit &&
+              new_col > LeftLimit)) [[unlikely]] {
+          Step step{old_row, old_col, new_row, new_col, false};
+          if (!other_operation([&] { return EdgeStep(s, sprite, step); })) continue;
+          new_row = step.new_row;
+          new_col = step.new_col;
+          wrapped = step.wrapped;
+        }
+        move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
+        if (!sprite.Drawn) {
+          sprite.Drawn = true;
+          continue;
+        }
+        sprite.PrevRow = static_cast<int16_t>(old_row);
+        sprite.PrevCol = static_cast<int16_t>(old_col);
+        sprite.Row = Narrow(new_row);
+        sprite.Col = Narrow(new_col);
+        machine.PutInRun(run, old_col, old_row, images[sprite.CharNo]);
+        if (wrapped) {
+          // MOVEBACK after a wrap leaves the sprite where it is.
+          sprite.WrapRow = static_cast<int16_t>(old_row);
+          sprite.WrapCol = static_cast<int16_t>(old_col);
+          sprite.PrevRow = sprite.Row;
+          sprite.PrevCol = sprite.Col;
         }
       }
-      if (sprite.Col < 0) sprite.Col = 0;
-      if (sprite.Row < 0) sprite.Row = 0;
-      if (sprite.Col > sprite.MaxCol) sprite.Col = sprite.MaxCol;
-      if (sprite.Row > sprite.MaxRow) sprite.Row = sprite.MaxRow;
-      const platform::ImageBlock& image = images[sprite.CharNo];
-      if (!image.empty()) platform::Machine::Current().PutImage(sprite.Col, sprite.Row, image);
-      sprite.WrapRow = -1;
-      sprite.WrapCol = -1;
+
+      for (int i = 0; i < listed; ++i) {
+        const int s = move_list[static_cast<size_t>(i)];
+        Sprite& sprite = sprites[s];
+        if (sprite.Track >= 0) [[unlikely]] {
+          other_operation([&] {
+            if (s == steered) {
+              detail::TrackTest(s);
+            } else {
+              detail::FollowTrack(s);
+            }
+            return true;
+          });
+        }
+        if (sprite.Col < 0) sprite.Col = 0;
+        if (sprite.Row < 0) sprite.Row = 0;
+        if (sprite.Col > sprite.MaxCol) sprite.Col = sprite.MaxCol;
+        if (sprite.Row > sprite.MaxRow) sprite.Row = sprite.MaxRow;
+        const platform::ImageBlock& image = images[sprite.CharNo];
+        if (!image.empty()) machine.PutInRun(run, sprite.Col, sprite.Row, image);
+        sprite.WrapRow = -1;
+        sprite.WrapCol = -1;
+      }
+    } catch (...) {
+      machine.EndRun(run);
+      throw;
     }
+    machine.EndRun(run);
   });
 }
 

@@ -3,6 +3,7 @@
 // screen.h, text.h, keys.h, timer.h and sound.h act on the current machine.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,51 @@ class Machine : public KeySink, public FrameSource {
       return;
     }
     PutImageNow(x, y, block);
+  }
+  // A run of PutImage calls with no other operation between them, as MOVE makes them.
+  // The puts that come before the next look at the backend keep their bookkeeping (the
+  // operation count, the dirty flag, the text rows drawn over) in the run until EndRun;
+  // the one that must look goes through PutImage. Call for call the same as PutImage, once
+  // the run is ended before any other operation. An error from a put ends the run (a later
+  // EndRun of it does nothing): begin another to go on.
+  struct PutRun {
+    int quiet = 0;      // puts left before one must look at the backend
+    int made = 0;       // puts made in the run
+    uint32_t rows = 0;  // text rows drawn over
+  };
+  PutRun BeginRun() {
+    run_open_ = true;
+    return {std::max(0, tick_limit_ - 1 - tick_counter_), 0, 0};
+  }
+  void EndRun(const PutRun& run) {
+    if (!run_open_) return;
+    run_open_ = false;
+    tick_counter_ += run.made;
+    if (run.made > 0) dirty_ = true;
+    drawn_over_ |= run.rows;
+  }
+  void PutInRun(PutRun& run, int x, int y, const ImageBlock& block) {
+    if (run.quiet > 0) [[likely]] {
+      if (block.width == 17 && block.height == 13 && width_ == 320 &&
+          static_cast<unsigned>(x) <= 320 - 17 && static_cast<unsigned>(y) <= 200 - 13) {
+        --run.quiet;
+        ++run.made;
+        run.rows |= detail::TextRows<3>(y, 13);
+        detail::XorBlock<17, 13, 320>(&pixels_[static_cast<size_t>(y * 320 + x)],
+                                      block.data.data());
+        return;
+      }
+      if (block.width == 33 && block.height == 31 && width_ == 640 &&
+          static_cast<unsigned>(x) <= 640 - 33 && static_cast<unsigned>(y) <= 480 - 31) {
+        --run.quiet;
+        ++run.made;
+        run.rows |= detail::TextRows<4>(y, 31);
+        detail::XorBlock<33, 31, 640>(&pixels_[static_cast<size_t>(y * 640 + x)],
+                                      block.data.data());
+        return;
+      }
+    }
+    run = PutOutsideRun(run, x, y, block);
   }
   // The screen as it is now, for the backend.
   Frame CurrentFrame() const override;
@@ -201,6 +247,7 @@ class Machine : public KeySink, public FrameSource {
     }
   }
   void PutAnyImage(int x, int y, const ImageBlock& block);
+  PutRun PutOutsideRun(PutRun run, int x, int y, const ImageBlock& block);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
   // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.
   void DrawnOver(int top, int bottom);
@@ -277,6 +324,7 @@ class Machine : public KeySink, public FrameSource {
   // kOperationsPerPoll, or 0 while key_event_pending_ or play_check_ is set: their
   // setters keep it so.
   int tick_limit_ = kOperationsPerPoll;
+  bool run_open_ = false;  // a PutRun is under way
 };
 
 }  // namespace fs::platform

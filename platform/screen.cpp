@@ -214,6 +214,13 @@ void Machine::DrawnOver(int top, int bottom) {
   PutImageNow(x, y, block);
 }
 
+[[gnu::noinline]] Machine::PutRun Machine::PutOutsideRun(PutRun run, int x, int y,
+                                                         const ImageBlock& block) {
+  EndRun(run);
+  PutImage(x, y, block);
+  return BeginRun();
+}
+
 [[gnu::noinline]] void Machine::PutAnyImage(int x, int y, const ImageBlock& block) {
   const int w = block.width;
   const int h = block.height;

@@ -75,6 +75,74 @@ TEST_F(CoreTest, ABlockThatDoesNotLieWhollyOnTheScreenIsRefused) {
   EXPECT_EQ(RaisedNumber([&] { PutImage(0, 0, ImageBlock{}); }), kIllegalFunctionCall);
 }
 
+// MOVE's puts go in runs: they must meet the backend and deliver events at the same puts
+// as PutImage calls, an error among them included, and leave the same screen and the same
+// text rows drawn over.
+TEST_F(CoreTest, PutsInARunMeetEventsWherePutImageDoes) {
+  struct Outcome {
+    std::vector<int> handled_after;  // puts made when the handler ran
+    int errors = 0;
+    std::vector<uint8_t> screen;
+  };
+  auto play = [](bool in_runs) {
+    TestBackend keys;
+    Machine m{keys};
+    m.SetMode(13);
+    for (int y = 0; y < 13; ++y) {
+      for (int x = 0; x < 17; ++x) m.SetPixel(x, y, x + y);
+    }
+    ImageBlock block;
+    m.GetImage(0, 0, 16, 12, block);
+    m.Locate(6, 1);
+    m.Print("ab", false);
+    m.Locate(14, 1);
+    m.Print("ab", false);
+    if (in_runs) {
+      Machine::PutRun one = m.BeginRun();
+      m.PutInRun(one, 0, 100, block);
+      m.EndRun(one);
+    } else {
+      m.PutImage(0, 100, block);
+    }
+    m.Locate(14, 1);
+    m.Print("ab", false);  // drawn again only if its row is known to be drawn over
+    Outcome out;
+    int made = 0;
+    m.OnKey(1, [&] { out.handled_after.push_back(made); });
+    m.KeyEvents(1, true);
+    Machine::PutRun run = m.BeginRun();
+    for (int i = 0; i < 300; ++i) {
+      if (i % 70 == 5) keys.Key(KeySink::kExtended + 59);  // F1, taken at the next look
+      const int x = i == 150 ? 310 : (i * 7) % 300;        // one block off the screen
+      try {
+        if (in_runs) {
+          m.PutInRun(run, x, 36 + i % 9, block);
+        } else {
+          m.PutImage(x, 36 + i % 9, block);
+        }
+        ++made;
+      } catch (const BasicError& e) {
+        EXPECT_EQ(e.number(), kIllegalFunctionCall);
+        ++out.errors;
+        if (in_runs) run = m.BeginRun();  // the error ended the run
+      }
+    }
+    m.EndRun(run);
+    m.Locate(6, 1);
+    m.Print("ab", false);  // drawn again only where its row is known to be drawn over
+    const Frame f = m.CurrentFrame();
+    out.screen.assign(f.pixels, f.pixels + f.width * f.height);
+    return out;
+  };
+  const Outcome one_by_one = play(false);
+  const Outcome in_runs = play(true);
+  EXPECT_EQ(one_by_one.handled_after.size(), 4u);
+  EXPECT_EQ(in_runs.handled_after, one_by_one.handled_after);
+  EXPECT_EQ(one_by_one.errors, 1);
+  EXPECT_EQ(in_runs.errors, 1);
+  EXPECT_TRUE(in_runs.screen == one_by_one.screen);
+}
+
 TEST_F(CoreTest, ModeSwitchRules) {
   SetMode(13);
   SetPixel(5, 5, 200);
