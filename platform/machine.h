@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/errors.h"
 #include "platform/note_queue.h"
 #include "platform/play_parser.h"
 #include "platform/screen.h"
@@ -113,25 +112,10 @@ class Machine : public KeySink, public FrameSource {
     drawn_over_ |= run.rows;
   }
   void PutInRun(PutRun& run, int x, int y, const ImageBlock& block) {
-    if (run.quiet > 0) [[likely]] {
-      if (block.width == 17 && block.height == 13 && width_ == 320 &&
-          static_cast<unsigned>(x) <= 320 - 17 && static_cast<unsigned>(y) <= 200 - 13) {
-        --run.quiet;
-        ++run.made;
-        run.rows |= detail::TextRows<3>(y, 13);
-        detail::XorBlock<17, 13, 320>(&pixels_[static_cast<size_t>(y * 320 + x)],
-                                      block.data.data());
-        return;
-      }
-      if (block.width == 33 && block.height == 31 && width_ == 640 &&
-          static_cast<unsigned>(x) <= 640 - 33 && static_cast<unsigned>(y) <= 480 - 31) {
-        --run.quiet;
-        ++run.made;
-        run.rows |= detail::TextRows<4>(y, 31);
-        detail::XorBlock<33, 31, 640>(&pixels_[static_cast<size_t>(y * 640 + x)],
-                                      block.data.data());
-        return;
-      }
+    if (run.quiet > 0 && PutSpriteBlock(x, y, block, run.rows)) [[likely]] {
+      --run.quiet;
+      ++run.made;
+      return;
     }
     run = PutOutsideRun(run, x, y, block);
   }
@@ -226,25 +210,31 @@ class Machine : public KeySink, public FrameSource {
   }
   void TickWork();
   void TickAndPutImage(int x, int y, const ImageBlock& block);
-  // The library's sprite blocks first, each tested for its kind and its place and no more.
   void PutImageNow(int x, int y, const ImageBlock& block) {
-    if (block.width == 17 && block.height == 13 && width_ == 320) {
-      if (static_cast<unsigned>(x) > 320 - 17 || static_cast<unsigned>(y) > 200 - 13) [[unlikely]] {
-        RaiseRuntimeError(kIllegalFunctionCall);
-      }
+    if (PutSpriteBlock(x, y, block, drawn_over_)) [[likely]] {
       dirty_ = true;
-      drawn_over_ |= detail::TextRows<3>(y, 13);
-      detail::XorBlock<17, 13, 320>(&pixels_[static_cast<size_t>(y * 320 + x)], block.data.data());
-    } else if (block.width == 33 && block.height == 31 && width_ == 640) {
-      if (static_cast<unsigned>(x) > 640 - 33 || static_cast<unsigned>(y) > 480 - 31) [[unlikely]] {
-        RaiseRuntimeError(kIllegalFunctionCall);
-      }
-      dirty_ = true;
-      drawn_over_ |= detail::TextRows<4>(y, 31);
-      detail::XorBlock<33, 31, 640>(&pixels_[static_cast<size_t>(y * 640 + x)], block.data.data());
-    } else {
-      PutAnyImage(x, y, block);
+      return;
     }
+    PutAnyImage(x, y, block);
+  }
+  // The library's sprite blocks (17 x 13 on the 320 x 200 screen, 33 x 31 on the 640 x 480
+  // one), each tested for its kind and its place and no more; false for any other block,
+  // or one not wholly on the screen, which is left to PutAnyImage. The text rows drawn
+  // over go into rows.
+  bool PutSpriteBlock(int x, int y, const ImageBlock& block, uint32_t& rows) {
+    return PutFixedBlock<17, 13, 320, 200, 3>(x, y, block, rows) ||
+           PutFixedBlock<33, 31, 640, 480, 4>(x, y, block, rows);
+  }
+  template <int W, int H, int ScreenW, int ScreenH, int CellShift>
+  bool PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows) {
+    if (block.width != W || block.height != H || width_ != ScreenW ||
+        static_cast<unsigned>(x) > ScreenW - W || static_cast<unsigned>(y) > ScreenH - H) {
+      return false;
+    }
+    rows |= detail::TextRows<CellShift>(y, H);
+    detail::XorBlock<W, H, ScreenW>(&pixels_[static_cast<size_t>(y * ScreenW + x)],
+                                    block.data.data());
+    return true;
   }
   void PutAnyImage(int x, int y, const ImageBlock& block);
   PutRun PutOutsideRun(PutRun run, int x, int y, const ImageBlock& block);
