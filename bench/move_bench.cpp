@@ -200,6 +200,70 @@ void BM_Reference(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1, 2, 3}})->ComputeStatistics("min", Fastest);
 
+// The fastest plain form again, at the very places MOVE puts its blocks: the places of
+// 1,000 frames of BM_Move, taken from the sprite table, erased and drawn again in turn.
+// Where sprites cross, a block's rows are loaded right after the ones it overlaps were
+// stored, which the grid of the reference above never does.
+template <int ScreenWidth, int ScreenHeight, int W, int H>
+void ReferenceAtMovePlaces(benchmark::State& state, int screen_mode) {
+  constexpr int kFrames = 1000;
+  std::vector<std::array<std::array<int16_t, 2>, kSprites>> places;
+  std::vector<uint8_t> image_of(kSprites);
+  {
+    Bench bench(screen_mode);
+    bench.CreateMovers(2);
+    for (int f = 0; f <= kFrames; ++f) {
+      MOVE();
+      auto& frame = places.emplace_back();
+      for (int s = 1; s <= kSprites; ++s) {
+        frame[static_cast<size_t>(s - 1)] = {detail::tables.Sprites[s].Col,
+                                             detail::tables.Sprites[s].Row};
+        image_of[static_cast<size_t>(s - 1)] =
+            static_cast<uint8_t>(detail::tables.Sprites[s].CharNo);
+      }
+    }
+  }
+  std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
+  std::array<std::vector<uint8_t>, 4> images;
+  for (size_t c = 0; c < images.size(); ++c)
+    images[c].assign(static_cast<size_t>(W * H), static_cast<uint8_t>(12 + c));
+  auto put = [&](int x, int y, const uint8_t* source) {
+    const uint8_t* __restrict from = source;
+    uint8_t* __restrict to = &screen[static_cast<size_t>(y * ScreenWidth + x)];
+#pragma GCC unroll 32
+    for (int r = 0; r < H; ++r) {
+      for (int c = 0; c < W; ++c) to[c] ^= from[c];
+      from += W;
+      to += ScreenWidth;
+    }
+  };
+  size_t f = 0;
+  for (auto _ : state) {
+    const auto& before = places[f];
+    const auto& after = places[f + 1];
+    for (int s = 0; s < kSprites; ++s) {
+      put(before[static_cast<size_t>(s)][0], before[static_cast<size_t>(s)][1],
+          images[image_of[static_cast<size_t>(s)] & 3].data());
+    }
+    for (int s = 0; s < kSprites; ++s) {
+      put(after[static_cast<size_t>(s)][0], after[static_cast<size_t>(s)][1],
+          images[image_of[static_cast<size_t>(s)] & 3].data());
+    }
+    if (++f == kFrames) f = 0;
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_ReferenceAtMovePlaces(benchmark::State& state) {
+  if (state.range(0) == 2) {
+    ReferenceAtMovePlaces<640, 480, 33, 31>(state, 2);
+  } else {
+    ReferenceAtMovePlaces<320, 200, 17, 13>(state, 1);
+  }
+}
+BENCHMARK(BM_ReferenceAtMovePlaces)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
+
 // The reference's puts made through the platform's PutImage: what the calls cost
 // without MOVE's own work.
 void BM_PutImageOnly(benchmark::State& state) {

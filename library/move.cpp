@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "library/call.h"
@@ -115,13 +117,22 @@ bool ApplyEdgeMode(int s, Sprite& sprite, Edge edge, Step& step) {
 // every sprite of every frame.
 inline bool StepDue(Sprite& sprite) {
   if (sprite.Speed == 0 || !sprite.Active) return false;
+  int countdown = sprite.Countdown;
   if (sprite.Speed == -1) {
     sprite.Speed = 0;
-    sprite.Countdown = 1;
+    countdown = 1;
   }
-  if (sprite.Countdown == 0) sprite.Countdown = Narrow(sprite.Wait + 1);
-  sprite.Countdown = Narrow(sprite.Countdown - 1);
-  if (sprite.Countdown >= 1) return false;
+  // A restart at Wait + 1 and the count down by one, each overflowing where the 16-bit
+  // field would.
+  if (countdown == 0) {
+    if (sprite.Wait == INT16_MAX) platform::RaiseRuntimeError(platform::kOverflow);
+    countdown = sprite.Wait;
+  } else {
+    if (countdown == INT16_MIN) platform::RaiseRuntimeError(platform::kOverflow);
+    --countdown;
+  }
+  sprite.Countdown = static_cast<int16_t>(countdown);
+  if (countdown >= 1) return false;
   if (--sprite.StepIndex == 0) sprite.StepIndex = detail::kSteps;
   return true;
 }
@@ -129,6 +140,10 @@ inline bool StepDue(Sprite& sprite) {
 // A step that reaches an edge: the sprite's edge modes decide. False when the sprite was
 // deleted there.
 [[gnu::noinline]] bool EdgeStep(int s, Sprite& sprite, Step& step) {
+  if (sprite.EdgeHit == 0) {
+    detail::tables.EdgeHitSprites[static_cast<size_t>(detail::tables.EdgeHits++)] =
+        static_cast<int16_t>(s);
+  }
   if (step.new_row >= BottomLimit) {
     sprite.EdgeHit = 'B';
     if (!ApplyEdgeMode(s, sprite, Edge::kBottom, step)) return false;
@@ -148,16 +163,28 @@ inline bool StepDue(Sprite& sprite) {
   return true;
 }
 
+// The puts from..to-1 of a list.
+inline void MakePuts(const platform::PlacedImage* list, int from, int to) {
+  platform::PutImages(std::span(list + from, static_cast<size_t>(to - from)));
+}
+
+// Where a sprite is drawn: its place kept on the screen.
+inline void Clamp(Sprite& sprite) {
+  sprite.Col = static_cast<int16_t>(std::min<int>(std::max<int>(sprite.Col, 0), sprite.MaxCol));
+  sprite.Row = static_cast<int16_t>(std::min<int>(std::max<int>(sprite.Row, 0), sprite.MaxRow));
+}
+
 }  // namespace
 
 void MOVE(Where where) {
   RunRoutine(where, [&] {
     auto& sprites = detail::tables.Sprites;
     auto& images = detail::tables.CharImage;
-    // Mostly 0 already: a look costs less than a store.
-    for (Sprite& sprite : sprites) {
-      if (sprite.EdgeHit != 0) sprite.EdgeHit = 0;
+    // Only the last MOVE sets an edge hit.
+    for (int i = 0; i < detail::tables.EdgeHits; ++i) {
+      sprites[detail::tables.EdgeHitSprites[static_cast<size_t>(i)]].EdgeHit = 0;
     }
+    detail::tables.EdgeHits = 0;
 
     platform::PaceFrame(SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L);
 
@@ -180,84 +207,114 @@ void MOVE(Where where) {
     }
 
     // All erasing comes before all drawing, so that overlapping sprites leave no traces.
-    std::array<int16_t, detail::kSpriteSlots + 1> move_list;
-    int listed = 0;
-    platform::Machine& machine = platform::Machine::Current();
-    // The puts go in runs: every other operation (an edge mode's, a track's) comes
-    // between two of them, and an error ends the one under way.
-    platform::Machine::PutRun run = machine.BeginRun();
-    auto other_operation = [&](auto&& operation) {
-      machine.EndRun(run);
-      const auto result = operation();
-      run = machine.BeginRun();
-      return result;
+    // One loop steps the sprites and lists the puts, and the puts are made after it all
+    // together: their byte stores would make the compiler read every table and setting
+    // again. Any other operation (an edge mode's, a track's) first makes the puts listed
+    // before it, so the screen and the order of operations are those of putting each
+    // block as its sprite is stepped.
+    std::array<platform::PlacedImage, detail::kSpriteSlots> erases, draws;
+    int erased = 0, drawn = 0, made = 0;
+    // The sprites whose track is followed once all erasing is done, and the draws listed
+    // before each.
+    std::array<int16_t, detail::kSpriteSlots> track_sprites, draws_before;
+    int tracks = 0;
+    auto make_erases = [&] {
+      const int from = made;
+      made = erased;
+      MakePuts(erases.data(), from, erased);
     };
     try {
-      for (int s = 1; s <= HighestSprite; ++s) {
+      const int bottom = BottomLimit, top = TopLimit, right = RightLimit, left = LeftLimit;
+      // The table's own check stops a number past it.
+      const int last = std::min<int>(HighestSprite, detail::kSpriteSlots);
+      if (last < HighestSprite) static_cast<void>(sprites[last + 1]);
+      for (int s = 1; s <= last; ++s) {
         Sprite& sprite = sprites[s];
         if (!StepDue(sprite)) continue;
-        // In locals, not in a Step: most steps reach no edge, and then nothing goes through
-        // memory.
         const int old_row = sprite.Row;
         const int old_col = sprite.Col;
         const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
         int new_row = old_row + entry.Row;
         int new_col = old_col + entry.Col;
         bool wrapped = false;
-        if (!(new_row < BottomLimit && new_row > TopLimit && new_col < RightLimit &&
-              new_col > LeftLimit)) [[unlikely]] {
+        // Inside the limits the new place is a 16-bit one.
+        bool narrow = false;
+        if (!(new_row < bottom && new_row > top && new_col < right && new_col > left))
+            [[unlikely]] {
+          make_erases();
           Step step{old_row, old_col, new_row, new_col, false};
-          if (!other_operation([&] { return EdgeStep(s, sprite, step); })) continue;
+          if (!EdgeStep(s, sprite, step)) continue;
           new_row = step.new_row;
           new_col = step.new_col;
           wrapped = step.wrapped;
+          narrow = true;
         }
-        move_list[static_cast<size_t>(listed++)] = static_cast<int16_t>(s);
         if (!sprite.Drawn) {
           sprite.Drawn = true;
+        } else {
+          sprite.PrevRow = static_cast<int16_t>(old_row);
+          sprite.PrevCol = static_cast<int16_t>(old_col);
+          if (narrow) [[unlikely]] {
+            sprite.Row = Narrow(new_row);
+            sprite.Col = Narrow(new_col);
+          } else {
+            sprite.Row = static_cast<int16_t>(new_row);
+            sprite.Col = static_cast<int16_t>(new_col);
+          }
+          platform::PlacedImage& erase = erases[static_cast<size_t>(erased++)];
+          erase.x = static_cast<int16_t>(old_col);
+          erase.y = static_cast<int16_t>(old_row);
+          erase.block = &images[sprite.CharNo];
+          if (wrapped) {
+            // MOVEBACK after a wrap leaves the sprite where it is.
+            sprite.WrapRow = static_cast<int16_t>(old_row);
+            sprite.WrapCol = static_cast<int16_t>(old_col);
+            sprite.PrevRow = sprite.Row;
+            sprite.PrevCol = sprite.Col;
+          }
+        }
+        if (sprite.Track >= 0) [[unlikely]] {
+          track_sprites[static_cast<size_t>(tracks)] = static_cast<int16_t>(s);
+          draws_before[static_cast<size_t>(tracks++)] = static_cast<int16_t>(drawn);
           continue;
         }
-        sprite.PrevRow = static_cast<int16_t>(old_row);
-        sprite.PrevCol = static_cast<int16_t>(old_col);
-        sprite.Row = Narrow(new_row);
-        sprite.Col = Narrow(new_col);
-        machine.PutInRun(run, old_col, old_row, images[sprite.CharNo]);
-        if (wrapped) {
-          // MOVEBACK after a wrap leaves the sprite where it is.
-          sprite.WrapRow = static_cast<int16_t>(old_row);
-          sprite.WrapCol = static_cast<int16_t>(old_col);
-          sprite.PrevRow = sprite.Row;
-          sprite.PrevCol = sprite.Col;
-        }
-      }
-
-      for (int i = 0; i < listed; ++i) {
-        const int s = move_list[static_cast<size_t>(i)];
-        Sprite& sprite = sprites[s];
-        if (sprite.Track >= 0) [[unlikely]] {
-          other_operation([&] {
-            if (s == steered) {
-              detail::TrackTest(s);
-            } else {
-              detail::FollowTrack(s);
-            }
-            return true;
-          });
-        }
-        if (sprite.Col < 0) sprite.Col = 0;
-        if (sprite.Row < 0) sprite.Row = 0;
-        if (sprite.Col > sprite.MaxCol) sprite.Col = sprite.MaxCol;
-        if (sprite.Row > sprite.MaxRow) sprite.Row = sprite.MaxRow;
+        Clamp(sprite);
         const platform::ImageBlock& image = images[sprite.CharNo];
-        if (!image.empty()) machine.PutInRun(run, sprite.Col, sprite.Row, image);
+        if (!image.empty()) {
+          platform::PlacedImage& draw = draws[static_cast<size_t>(drawn++)];
+          draw.x = sprite.Col;
+          draw.y = sprite.Row;
+          draw.block = &image;
+        }
         sprite.WrapRow = -1;
         sprite.WrapCol = -1;
       }
     } catch (...) {
-      machine.EndRun(run);
+      // A table's error while stepping: the erases listed before it are made, as they
+      // would have been.
+      if (made < erased) make_erases();
       throw;
     }
-    machine.EndRun(run);
+    make_erases();
+
+    int from = 0;
+    for (int t = 0; t < tracks; ++t) {
+      const int s = track_sprites[static_cast<size_t>(t)];
+      MakePuts(draws.data(), from, draws_before[static_cast<size_t>(t)]);
+      from = draws_before[static_cast<size_t>(t)];
+      if (s == steered) {
+        detail::TrackTest(s);
+      } else {
+        detail::FollowTrack(s);
+      }
+      Sprite& sprite = sprites[s];
+      Clamp(sprite);
+      const platform::ImageBlock& image = images[sprite.CharNo];
+      if (!image.empty()) platform::PutImage(sprite.Col, sprite.Row, image);
+      sprite.WrapRow = -1;
+      sprite.WrapCol = -1;
+    }
+    MakePuts(draws.data(), from, drawn);
   });
 }
 

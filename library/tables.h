@@ -63,6 +63,9 @@ struct Tables {
   CheckedArray<KeyBinding, 0, kKeyCodes> Keys;
   CheckedArray<platform::ImageBlock, 0, kCharSlots> CharImage;
   CheckedArray<int32_t, 0, 15> PaletteSetting;
+  // The sprites the last MOVE gave an edge hit, each once.
+  std::array<int16_t, kSpriteSlots + 1> EdgeHitSprites{};
+  int EdgeHits = 0;
   // The game's MUSIC call that queued the tune the feeder hands on, to blame for a
   // piece the player refuses later.
   Where MusicCall;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 
 #include "platform/backend.h"
@@ -89,36 +90,10 @@ class Machine : public KeySink, public FrameSource {
     }
     PutImageNow(x, y, block);
   }
-  // A run of PutImage calls with no other operation between them, as MOVE makes them.
-  // The puts that come before the next look at the backend keep their bookkeeping (the
-  // operation count, the dirty flag, the text rows drawn over) in the run until EndRun;
-  // the one that must look goes through PutImage. Call for call the same as PutImage, once
-  // the run is ended before any other operation. An error from a put ends the run (a later
-  // EndRun of it does nothing): begin another to go on.
-  struct PutRun {
-    int quiet = 0;      // puts left before one must look at the backend
-    int made = 0;       // puts made in the run
-    uint32_t rows = 0;  // text rows drawn over
-  };
-  PutRun BeginRun() {
-    run_open_ = true;
-    return {std::max(0, tick_limit_ - 1 - tick_counter_), 0, 0};
-  }
-  void EndRun(const PutRun& run) {
-    if (!run_open_) return;
-    run_open_ = false;
-    tick_counter_ += run.made;
-    if (run.made > 0) dirty_ = true;
-    drawn_over_ |= run.rows;
-  }
-  void PutInRun(PutRun& run, int x, int y, const ImageBlock& block) {
-    if (run.quiet > 0 && PutSpriteBlock(x, y, block, run.rows)) [[likely]] {
-      --run.quiet;
-      ++run.made;
-      return;
-    }
-    run = PutOutsideRun(run, x, y, block);
-  }
+  // PutImage of each in turn. The puts before the next look at the backend keep their
+  // bookkeeping (the operation count, the dirty flag, the text rows drawn over) in
+  // registers; the one that must look goes through PutImage.
+  void PutImages(std::span<const PlacedImage> puts);
   // The screen as it is now, for the backend.
   Frame CurrentFrame() const override;
   // Presents the screen now if it changed since the last present.
@@ -237,7 +212,10 @@ class Machine : public KeySink, public FrameSource {
     return true;
   }
   void PutAnyImage(int x, int y, const ImageBlock& block);
-  PutRun PutOutsideRun(PutRun run, int x, int y, const ImageBlock& block);
+  // Puts from..to-1 while each is the sprite block of this kind, wholly on the screen;
+  // returns the first it did not make.
+  template <int W, int H, int ScreenW, int ScreenH, int CellShift>
+  size_t PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
   // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.
   void DrawnOver(int top, int bottom);
@@ -314,7 +292,6 @@ class Machine : public KeySink, public FrameSource {
   // kOperationsPerPoll, or 0 while key_event_pending_ or play_check_ is set: their
   // setters keep it so.
   int tick_limit_ = kOperationsPerPoll;
-  bool run_open_ = false;  // a PutRun is under way
 };
 
 }  // namespace fs::platform

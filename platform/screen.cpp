@@ -214,11 +214,55 @@ void Machine::DrawnOver(int top, int bottom) {
   PutImageNow(x, y, block);
 }
 
-[[gnu::noinline]] Machine::PutRun Machine::PutOutsideRun(PutRun run, int x, int y,
-                                                         const ImageBlock& block) {
-  EndRun(run);
-  PutImage(x, y, block);
-  return BeginRun();
+void Machine::PutImages(std::span<const PlacedImage> puts) {
+  size_t i = 0;
+  const size_t n = puts.size();
+  while (i < n) {
+    // Puts that raise no tick: their count is known before the first.
+    const int quiet = tick_limit_ - 1 - tick_counter_;
+    if (quiet > 0) {
+      const size_t to = i + std::min(static_cast<size_t>(quiet), n - i);
+      size_t made = i;
+      if (width_ == 320) {
+        made = PutFixedBlocks<17, 13, 320, 200, 3>(puts, i, to);
+      } else if (width_ == 640) {
+        made = PutFixedBlocks<33, 31, 640, 480, 4>(puts, i, to);
+      }
+      if (made > i) {
+        tick_counter_ += static_cast<int>(made - i);
+        dirty_ = true;
+        i = made;
+      }
+      if (i == n) break;
+    }
+    const PlacedImage& put = puts[i++];
+    PutImage(put.x, put.y, *put.block);
+  }
+}
+
+template <int W, int H, int ScreenW, int ScreenH, int CellShift>
+size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) {
+  static constexpr auto kRows = [] {
+    std::array<uint32_t, ScreenH - H + 1> rows{};
+    for (int y = 0; y <= ScreenH - H; ++y)
+      rows[static_cast<size_t>(y)] = detail::TextRows<CellShift>(y, H);
+    return rows;
+  }();
+  uint32_t rows = 0;
+  size_t i = from;
+  for (; i < to; ++i) {
+    const PlacedImage& put = puts[i];
+    const ImageBlock& block = *put.block;
+    if (block.width != W || block.height != H || static_cast<unsigned>(put.x) > ScreenW - W ||
+        static_cast<unsigned>(put.y) > ScreenH - H) {
+      break;
+    }
+    rows |= kRows[static_cast<size_t>(put.y)];
+    detail::XorBlock<W, H, ScreenW>(&pixels_[static_cast<size_t>(put.y * ScreenW + put.x)],
+                                    block.data.data());
+  }
+  drawn_over_ |= rows;
+  return i;
 }
 
 [[gnu::noinline]] void Machine::PutAnyImage(int x, int y, const ImageBlock& block) {
@@ -277,5 +321,6 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) {
   machine.GetImage(x1, y1, x2, y2, block);
 }
 void PutImage(int x, int y, const ImageBlock& block) { Machine::Current().PutImage(x, y, block); }
+void PutImages(std::span<const PlacedImage> puts) { Machine::Current().PutImages(puts); }
 
 }  // namespace fs::platform

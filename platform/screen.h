@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace fs::platform {
 
@@ -14,6 +15,12 @@ struct ImageBlock {
   int16_t height = 0;
   std::array<uint8_t, kMaxWidth * kMaxHeight> data{};
   bool empty() const { return width == 0; }
+};
+
+// A block and the place PutImage puts it at, for PutImages.
+struct PlacedImage {
+  int16_t x, y;
+  const ImageBlock* block;
 };
 
 enum class LineForm { kLine, kBox, kFilledBox };
@@ -50,5 +57,8 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block);
 // Exclusive-or of the block into the screen at (x, y); error 5 when the block does not
 // lie wholly on the screen. Putting a block twice restores the screen. Allocates nothing.
 void PutImage(int x, int y, const ImageBlock& block);
+// PutImage of each block in turn: the same screen, events and errors (an error ends the
+// list at the put that raised it), for less work a put.
+void PutImages(std::span<const PlacedImage> puts);
 
 }  // namespace fs::platform

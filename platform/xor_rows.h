@@ -46,7 +46,7 @@ inline void XorBlock(uint8_t* target, const uint8_t* source) {
 
 // The bits of the text rows (cells 1 << Shift pixels high) that screen rows y..y+h-1 touch.
 template <int Shift>
-inline uint32_t TextRows(int y, int h) {
+constexpr uint32_t TextRows(int y, int h) {
   return (uint32_t{2} << ((y + h - 1) >> Shift)) - (uint32_t{1} << (y >> Shift));
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,16 +76,20 @@ TEST_F(CoreTest, ABlockThatDoesNotLieWhollyOnTheScreenIsRefused) {
   EXPECT_EQ(RaisedNumber([&] { PutImage(0, 0, ImageBlock{}); }), kIllegalFunctionCall);
 }
 
-// MOVE's puts go in runs: they must meet the backend and deliver events at the same puts
-// as PutImage calls, an error among them included, and leave the same screen and the same
-// text rows drawn over.
-TEST_F(CoreTest, PutsInARunMeetEventsWherePutImageDoes) {
+// MOVE puts its blocks in lists: they must meet the backend and deliver events at the
+// same puts as PutImage calls, an error among them included, and leave the same screen and
+// the same text rows drawn over.
+TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
   struct Outcome {
-    std::vector<int> handled_after;  // puts made when the handler ran
-    int errors = 0;
+    std::vector<std::vector<uint8_t>> screen_when_handled;
+    std::vector<int> errors_at;
     std::vector<uint8_t> screen;
   };
-  auto play = [](bool in_runs) {
+  auto screen_of = [](const Machine& m) {
+    const Frame f = m.CurrentFrame();
+    return std::vector<uint8_t>(f.pixels, f.pixels + f.width * f.height);
+  };
+  auto play = [&](bool in_lists) {
     TestBackend keys;
     Machine m{keys};
     m.SetMode(13);
@@ -97,50 +102,56 @@ TEST_F(CoreTest, PutsInARunMeetEventsWherePutImageDoes) {
     m.Print("ab", false);
     m.Locate(14, 1);
     m.Print("ab", false);
-    if (in_runs) {
-      Machine::PutRun one = m.BeginRun();
-      m.PutInRun(one, 0, 100, block);
-      m.EndRun(one);
+    if (in_lists) {
+      const PlacedImage one{0, 100, &block};
+      m.PutImages({&one, 1});
     } else {
       m.PutImage(0, 100, block);
     }
     m.Locate(14, 1);
     m.Print("ab", false);  // drawn again only if its row is known to be drawn over
     Outcome out;
-    int made = 0;
-    m.OnKey(1, [&] { out.handled_after.push_back(made); });
+    m.OnKey(1, [&] { out.screen_when_handled.push_back(screen_of(m)); });
     m.KeyEvents(1, true);
-    Machine::PutRun run = m.BeginRun();
+    std::vector<PlacedImage> puts;
     for (int i = 0; i < 300; ++i) {
-      if (i % 70 == 5) keys.Key(KeySink::kExtended + 59);  // F1, taken at the next look
-      const int x = i == 150 ? 310 : (i * 7) % 300;        // one block off the screen
-      try {
-        if (in_runs) {
-          m.PutInRun(run, x, 36 + i % 9, block);
-        } else {
-          m.PutImage(x, 36 + i % 9, block);
+      const int x = i == 150 ? 310 : (i * 7) % 300;  // one block off the screen
+      puts.push_back({static_cast<int16_t>(x), static_cast<int16_t>(36 + i % 9), &block});
+    }
+    // F1 is pressed before puts 5, 75, 145, ... and taken at the next look.
+    const std::vector<size_t> starts = {0, 5, 75, 145, 215, 285, puts.size()};
+    for (size_t b = 0; b + 1 < starts.size(); ++b) {
+      if (b > 0) keys.Key(KeySink::kExtended + 59);
+      size_t i = starts[b];
+      const size_t to = starts[b + 1];
+      while (i < to) {
+        try {
+          if (in_lists) {
+            m.PutImages(std::span(puts).subspan(i, to - i));
+            i = to;
+          } else {
+            m.PutImage(puts[i].x, puts[i].y, block);
+            ++i;
+          }
+        } catch (const BasicError& e) {
+          EXPECT_EQ(e.number(), kIllegalFunctionCall);
+          out.errors_at.push_back(static_cast<int>(i));
+          i = 151;  // on after the put that raised it
         }
-        ++made;
-      } catch (const BasicError& e) {
-        EXPECT_EQ(e.number(), kIllegalFunctionCall);
-        ++out.errors;
-        if (in_runs) run = m.BeginRun();  // the error ended the run
       }
     }
-    m.EndRun(run);
     m.Locate(6, 1);
     m.Print("ab", false);  // drawn again only where its row is known to be drawn over
-    const Frame f = m.CurrentFrame();
-    out.screen.assign(f.pixels, f.pixels + f.width * f.height);
+    out.screen = screen_of(m);
     return out;
   };
   const Outcome one_by_one = play(false);
-  const Outcome in_runs = play(true);
-  EXPECT_EQ(one_by_one.handled_after.size(), 4u);
-  EXPECT_EQ(in_runs.handled_after, one_by_one.handled_after);
-  EXPECT_EQ(one_by_one.errors, 1);
-  EXPECT_EQ(in_runs.errors, 1);
-  EXPECT_TRUE(in_runs.screen == one_by_one.screen);
+  const Outcome in_lists = play(true);
+  EXPECT_EQ(one_by_one.screen_when_handled.size(), 4u);
+  EXPECT_TRUE(in_lists.screen_when_handled == one_by_one.screen_when_handled);
+  EXPECT_EQ(one_by_one.errors_at, std::vector<int>{150});
+  EXPECT_EQ(in_lists.errors_at, std::vector<int>{145});  // the list that began there
+  EXPECT_TRUE(in_lists.screen == one_by_one.screen);
 }
 
 TEST_F(CoreTest, ModeSwitchRules) {
