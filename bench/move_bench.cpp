@@ -1,6 +1,6 @@
 // MOVE with 90 sprites that all step every frame, against the fastest plain loop that XORs
-// the same image bytes with no library logic; and heap allocations per call of the
-// per-frame routines.
+// the same blocks with no library logic, at MOVE's own places and on a grid; and heap
+// allocations per call of the per-frame routines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,14 +112,52 @@ void BM_Move(benchmark::State& state) {
 }
 BENCHMARK(BM_Move)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
 
-// The same image bytes combined by exclusive-or at the same places, with nothing else:
-// 90 blocks erased, then 90 drawn one step further on. Block width, height and screen
-// width are constants, so the compiler makes each block straight-line vector code. Of
-// the plain forms any can be the fastest: with __restrict the compiler may reorder the
-// whole block, without it each row is combined in order, and either with its rows
-// written out in line or as a loop; the run takes the fastest.
+// The plain loops: a block combined by exclusive-or into a screen array, with nothing
+// else. Block width, height and screen width are constants, so the compiler makes each
+// block straight-line vector code. Of the plain forms any can be the fastest: with
+// __restrict the compiler may reorder the whole block, without it each row is combined in
+// order, and either with its rows written out in line or as a loop; a run takes the
+// fastest.
+template <int ScreenWidth, int W, int H, bool Restrict, bool Unroll>
+inline void PlainPut(uint8_t* screen, int x, int y, const uint8_t* source) {
+  uint8_t* target = screen + y * ScreenWidth + x;
+  if constexpr (Restrict && Unroll) {
+    const uint8_t* __restrict from = source;
+    uint8_t* __restrict to = target;
+#pragma GCC unroll 32
+    for (int r = 0; r < H; ++r) {
+      for (int c = 0; c < W; ++c) to[c] ^= from[c];
+      from += W;
+      to += ScreenWidth;
+    }
+  } else if constexpr (Restrict) {
+    const uint8_t* __restrict from = source;
+    uint8_t* __restrict to = target;
+    for (int r = 0; r < H; ++r) {
+      for (int c = 0; c < W; ++c) to[c] ^= from[c];
+      from += W;
+      to += ScreenWidth;
+    }
+  } else if constexpr (Unroll) {
+#pragma GCC unroll 32
+    for (int r = 0; r < H; ++r) {
+      for (int c = 0; c < W; ++c) target[c] ^= source[c];
+      source += W;
+      target += ScreenWidth;
+    }
+  } else {
+    for (int r = 0; r < H; ++r) {
+      for (int c = 0; c < W; ++c) target[c] ^= source[c];
+      source += W;
+      target += ScreenWidth;
+    }
+  }
+}
+
+// On a grid: 90 blocks erased, then 90 drawn one step further along their lane. The
+// blocks lie in bands across the screen, a few cache lines for many blocks.
 template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
-void Reference(benchmark::State& state) {
+void ReferenceOnGrid(benchmark::State& state) {
   std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
   std::vector<uint8_t> image(static_cast<size_t>(W * H), 12);
   std::array<int, kSprites> cols{}, rows{};
@@ -128,39 +166,7 @@ void Reference(benchmark::State& state) {
     rows[static_cast<size_t>(s)] = (s / 10) * (ScreenHeight - 40) / 10;
   }
   auto put = [&](int x, int y) {
-    const uint8_t* source = image.data();
-    uint8_t* target = &screen[static_cast<size_t>(y * ScreenWidth + x)];
-    if constexpr (Restrict && Unroll) {
-      const uint8_t* __restrict from = source;
-      uint8_t* __restrict to = target;
-#pragma GCC unroll 32
-      for (int r = 0; r < H; ++r) {
-        for (int c = 0; c < W; ++c) to[c] ^= from[c];
-        from += W;
-        to += ScreenWidth;
-      }
-    } else if constexpr (Restrict) {
-      const uint8_t* __restrict from = source;
-      uint8_t* __restrict to = target;
-      for (int r = 0; r < H; ++r) {
-        for (int c = 0; c < W; ++c) to[c] ^= from[c];
-        from += W;
-        to += ScreenWidth;
-      }
-    } else if constexpr (Unroll) {
-#pragma GCC unroll 32
-      for (int r = 0; r < H; ++r) {
-        for (int c = 0; c < W; ++c) target[c] ^= source[c];
-        source += W;
-        target += ScreenWidth;
-      }
-    } else {
-      for (int r = 0; r < H; ++r) {
-        for (int c = 0; c < W; ++c) target[c] ^= source[c];
-        source += W;
-        target += ScreenWidth;
-      }
-    }
+    PlainPut<ScreenWidth, W, H, Restrict, Unroll>(screen.data(), x, y, image.data());
   };
   for (auto _ : state) {
     for (int s = 0; s < kSprites; ++s)
@@ -175,94 +181,97 @@ void Reference(benchmark::State& state) {
   }
 }
 
-// Arguments: screen mode (1 or 2), form: 0 plain, 1 with __restrict, 2 and 3 the same
-// with the rows written out in line.
-template <int ScreenWidth, int ScreenHeight, int W, int H>
-void ReferenceForm(benchmark::State& state, int64_t form) {
-  switch (form) {
-    case 0:
-      return Reference<ScreenWidth, ScreenHeight, W, H, false, false>(state);
-    case 1:
-      return Reference<ScreenWidth, ScreenHeight, W, H, true, false>(state);
-    case 2:
-      return Reference<ScreenWidth, ScreenHeight, W, H, false, true>(state);
-    default:
-      return Reference<ScreenWidth, ScreenHeight, W, H, true, true>(state);
-  }
-}
-
-void BM_Reference(benchmark::State& state) {
-  if (state.range(0) == 2) {
-    ReferenceForm<640, 480, 33, 31>(state, state.range(1));
-  } else {
-    ReferenceForm<320, 200, 17, 13>(state, state.range(1));
-  }
-}
-BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1, 2, 3}})->ComputeStatistics("min", Fastest);
-
-// The fastest plain form again, at the very places MOVE puts its blocks: the places of
-// 1,000 frames of BM_Move, taken from the sprite table, erased and drawn again in turn.
-// Where sprites cross, a block's rows are loaded right after the ones it overlaps were
-// stored, which the grid of the reference above never does.
-template <int ScreenWidth, int ScreenHeight, int W, int H>
-void ReferenceAtMovePlaces(benchmark::State& state, int screen_mode) {
+// At the very places MOVE puts its blocks: the places of 1,000 frames of BM_Move, taken
+// from the sprite table, erased and drawn again in turn, each sprite with its own
+// character's block. MOVE's sprites go in eight directions and soon lie all over the
+// screen and across one another; on the grid they keep to their bands, and the same puts
+// cost less there.
+template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
+void ReferenceAtMovePlaces(benchmark::State& state) {
   constexpr int kFrames = 1000;
-  std::vector<std::array<std::array<int16_t, 2>, kSprites>> places;
-  std::vector<uint8_t> image_of(kSprites);
+  using Places = std::array<std::array<int16_t, 2>, kSprites>;
+  std::vector<Places> places;
+  std::array<int, kSprites> char_of{};
   {
-    Bench bench(screen_mode);
+    Bench bench(ScreenWidth == 640 ? 2 : 1);
     bench.CreateMovers(2);
     for (int f = 0; f <= kFrames; ++f) {
       MOVE();
-      auto& frame = places.emplace_back();
+      Places& frame = places.emplace_back();
       for (int s = 1; s <= kSprites; ++s) {
-        frame[static_cast<size_t>(s - 1)] = {detail::tables.Sprites[s].Col,
-                                             detail::tables.Sprites[s].Row};
-        image_of[static_cast<size_t>(s - 1)] =
-            static_cast<uint8_t>(detail::tables.Sprites[s].CharNo);
+        const detail::Sprite& sprite = detail::tables.Sprites[s];
+        frame[static_cast<size_t>(s - 1)] = {sprite.Col, sprite.Row};
+        char_of[static_cast<size_t>(s - 1)] = sprite.CharNo;
       }
     }
   }
   std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
   std::array<std::vector<uint8_t>, 4> images;
-  for (size_t c = 0; c < images.size(); ++c)
+  for (size_t c = 0; c < images.size(); ++c) {
     images[c].assign(static_cast<size_t>(W * H), static_cast<uint8_t>(12 + c));
-  auto put = [&](int x, int y, const uint8_t* source) {
-    const uint8_t* __restrict from = source;
-    uint8_t* __restrict to = &screen[static_cast<size_t>(y * ScreenWidth + x)];
-#pragma GCC unroll 32
-    for (int r = 0; r < H; ++r) {
-      for (int c = 0; c < W; ++c) to[c] ^= from[c];
-      from += W;
-      to += ScreenWidth;
+  }
+  auto put_all = [&](const Places& at) {
+    for (size_t s = 0; s < at.size(); ++s) {
+      PlainPut<ScreenWidth, W, H, Restrict, Unroll>(screen.data(), at[s][0], at[s][1],
+                                                    images[char_of[s] & 3].data());
     }
   };
   size_t f = 0;
   for (auto _ : state) {
-    const auto& before = places[f];
-    const auto& after = places[f + 1];
-    for (int s = 0; s < kSprites; ++s) {
-      put(before[static_cast<size_t>(s)][0], before[static_cast<size_t>(s)][1],
-          images[image_of[static_cast<size_t>(s)] & 3].data());
-    }
-    for (int s = 0; s < kSprites; ++s) {
-      put(after[static_cast<size_t>(s)][0], after[static_cast<size_t>(s)][1],
-          images[image_of[static_cast<size_t>(s)] & 3].data());
-    }
+    put_all(places[f]);
+    put_all(places[f + 1]);
     if (++f == kFrames) f = 0;
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
 }
 
-void BM_ReferenceAtMovePlaces(benchmark::State& state) {
-  if (state.range(0) == 2) {
-    ReferenceAtMovePlaces<640, 480, 33, 31>(state, 2);
-  } else {
-    ReferenceAtMovePlaces<320, 200, 17, 13>(state, 1);
+// Arguments: screen mode (1 or 2), form: 0 plain, 1 with __restrict, 2 and 3 the same
+// with the rows written out in line.
+template <template <int, int, int, int, bool, bool> class Loop, int ScreenWidth, int ScreenHeight,
+          int W, int H>
+void ReferenceForm(benchmark::State& state) {
+  switch (state.range(1)) {
+    case 0:
+      return Loop<ScreenWidth, ScreenHeight, W, H, false, false>::Run(state);
+    case 1:
+      return Loop<ScreenWidth, ScreenHeight, W, H, true, false>::Run(state);
+    case 2:
+      return Loop<ScreenWidth, ScreenHeight, W, H, false, true>::Run(state);
+    default:
+      return Loop<ScreenWidth, ScreenHeight, W, H, true, true>::Run(state);
   }
 }
-BENCHMARK(BM_ReferenceAtMovePlaces)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
+
+template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
+struct OnGrid {
+  static void Run(benchmark::State& state) {
+    ReferenceOnGrid<ScreenWidth, ScreenHeight, W, H, Restrict, Unroll>(state);
+  }
+};
+template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
+struct AtMovePlaces {
+  static void Run(benchmark::State& state) {
+    ReferenceAtMovePlaces<ScreenWidth, ScreenHeight, W, H, Restrict, Unroll>(state);
+  }
+};
+
+template <template <int, int, int, int, bool, bool> class Loop>
+void ReferenceInMode(benchmark::State& state) {
+  if (state.range(0) == 2) {
+    ReferenceForm<Loop, 640, 480, 33, 31>(state);
+  } else {
+    ReferenceForm<Loop, 320, 200, 17, 13>(state);
+  }
+}
+
+void BM_Reference(benchmark::State& state) { ReferenceInMode<OnGrid>(state); }
+BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1, 2, 3}})->ComputeStatistics("min", Fastest);
+
+void BM_ReferenceAtMovePlaces(benchmark::State& state) { ReferenceInMode<AtMovePlaces>(state); }
+BENCHMARK(BM_ReferenceAtMovePlaces)
+    ->ArgsProduct({{1, 2}, {0, 1, 2, 3}})
+    ->ComputeStatistics("min", Fastest);
 
 // The reference's puts made through the platform's PutImage: what the calls cost
 // without MOVE's own work.
@@ -363,8 +372,9 @@ void BM_Shoot(benchmark::State& state) {
 }
 BENCHMARK(BM_Shoot);
 
-// Prints the ordinary table, then MOVE's time over the reference's in each screen mode,
-// from the medians and from the fastest repetitions.
+// Prints the ordinary table, then MOVE's time over the references' in each screen mode,
+// from the medians and from the fastest repetitions: over the plain loop at MOVE's own
+// places, and over the fastest form of the plain loop on the grid.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -374,22 +384,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
       times_[run.aggregate_name][run.run_name.str()] = run.GetAdjustedRealTime();
     }
   }
-  // The reference of a mode is the faster of its two forms.
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const char* statistic : {"median", "min"}) {
       auto& times = times_[statistic];
       for (const char* mode : {"1", "2"}) {
         const std::string move = std::string("BM_Move/") + mode;
-        double reference = 0;
-        for (const char* form : {"0", "1", "2", "3"}) {
-          const std::string name = std::string("BM_Reference/") + mode + "/" + form;
-          if (times.count(name) == 0) continue;
-          if (reference == 0 || times[name] < reference) reference = times[name];
+        if (times.count(move) == 0) continue;
+        const auto fastest = [&](const std::string& name) {
+          double best = 0;
+          for (const char* form : {"0", "1", "2", "3"}) {
+            const std::string run = name + "/" + mode + "/" + form;
+            if (times.count(run) != 0 && (best == 0 || times[run] < best)) best = times[run];
+          }
+          return best;
+        };
+        if (const double at_places = fastest("BM_ReferenceAtMovePlaces"); at_places > 0) {
+          std::printf(
+              "MOVE / plain loop at its places, screen mode %s, %s: %.2f (%.0f ns / %.0f ns)\n",
+              mode, statistic, times[move] / at_places, times[move], at_places);
         }
-        if (times.count(move) == 0 || reference == 0) continue;
-        std::printf("MOVE / reference, screen mode %s, %s: %.2f (%.0f ns / %.0f ns)\n", mode,
-                    statistic, times[move] / reference, times[move], reference);
+        const double grid = fastest("BM_Reference");
+        if (grid == 0) continue;
+        std::printf("MOVE / plain loop on the grid, screen mode %s, %s: %.2f (%.0f ns / %.0f ns)\n",
+                    mode, statistic, times[move] / grid, times[move], grid);
       }
     }
   }

@@ -249,7 +249,11 @@ void MOVE(Where where) {
           wrapped = step.wrapped;
           narrow = true;
         }
-        if (!sprite.Drawn) {
+        // The place it is drawn at, kept in registers: the lists' 16-bit stores could
+        // be the sprite's for all the compiler knows.
+        int row = old_row, col = old_col;
+        const bool erase = sprite.Drawn;
+        if (!erase) {
           sprite.Drawn = true;
         } else {
           sprite.PrevRow = static_cast<int16_t>(old_row);
@@ -261,33 +265,36 @@ void MOVE(Where where) {
             sprite.Row = static_cast<int16_t>(new_row);
             sprite.Col = static_cast<int16_t>(new_col);
           }
-          platform::PlacedImage& erase = erases[static_cast<size_t>(erased++)];
-          erase.x = static_cast<int16_t>(old_col);
-          erase.y = static_cast<int16_t>(old_row);
-          erase.block = &images[sprite.CharNo];
+          row = sprite.Row;
+          col = sprite.Col;
           if (wrapped) {
             // MOVEBACK after a wrap leaves the sprite where it is.
             sprite.WrapRow = static_cast<int16_t>(old_row);
             sprite.WrapCol = static_cast<int16_t>(old_col);
-            sprite.PrevRow = sprite.Row;
-            sprite.PrevCol = sprite.Col;
+            sprite.PrevRow = static_cast<int16_t>(row);
+            sprite.PrevCol = static_cast<int16_t>(col);
           }
+        }
+        const platform::ImageBlock& image = images[sprite.CharNo];
+        if (erase) {
+          erases[static_cast<size_t>(erased++)] = {static_cast<int16_t>(old_col),
+                                                   static_cast<int16_t>(old_row), &image};
         }
         if (sprite.Track >= 0) [[unlikely]] {
           track_sprites[static_cast<size_t>(tracks)] = static_cast<int16_t>(s);
           draws_before[static_cast<size_t>(tracks++)] = static_cast<int16_t>(drawn);
           continue;
         }
-        Clamp(sprite);
-        const platform::ImageBlock& image = images[sprite.CharNo];
-        if (!image.empty()) {
-          platform::PlacedImage& draw = draws[static_cast<size_t>(drawn++)];
-          draw.x = sprite.Col;
-          draw.y = sprite.Row;
-          draw.block = &image;
-        }
+        col = std::min<int>(std::max(col, 0), sprite.MaxCol);
+        row = std::min<int>(std::max(row, 0), sprite.MaxRow);
+        sprite.Col = static_cast<int16_t>(col);
+        sprite.Row = static_cast<int16_t>(row);
         sprite.WrapRow = -1;
         sprite.WrapCol = -1;
+        if (!image.empty()) {
+          draws[static_cast<size_t>(drawn++)] = {static_cast<int16_t>(col),
+                                                 static_cast<int16_t>(row), &image};
+        }
       }
     } catch (...) {
       // A table's error while stepping: the erases listed before it are made, as they
