@@ -11,7 +11,6 @@
 #include "library/tables.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
-#include "platform/machine.h"
 #include "platform/number_text.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
@@ -168,11 +167,8 @@ inline void MakePuts(const platform::PlacedImage* list, int from, int to) {
   platform::PutImages(std::span(list + from, static_cast<size_t>(to - from)));
 }
 
-// Where a sprite is drawn: its place kept on the screen.
-inline void Clamp(Sprite& sprite) {
-  sprite.Col = static_cast<int16_t>(std::min<int>(std::max<int>(sprite.Col, 0), sprite.MaxCol));
-  sprite.Row = static_cast<int16_t>(std::min<int>(std::max<int>(sprite.Row, 0), sprite.MaxRow));
-}
+// A place a sprite is drawn at, kept on the screen: 0..max.
+inline int Clamped(int place, int max) { return std::min(std::max(place, 0), max); }
 
 }  // namespace
 
@@ -285,8 +281,8 @@ void MOVE(Where where) {
           draws_before[static_cast<size_t>(tracks++)] = static_cast<int16_t>(drawn);
           continue;
         }
-        col = std::min<int>(std::max(col, 0), sprite.MaxCol);
-        row = std::min<int>(std::max(row, 0), sprite.MaxRow);
+        col = Clamped(col, sprite.MaxCol);
+        row = Clamped(row, sprite.MaxRow);
         sprite.Col = static_cast<int16_t>(col);
         sprite.Row = static_cast<int16_t>(row);
         sprite.WrapRow = -1;
@@ -315,7 +311,8 @@ void MOVE(Where where) {
         detail::FollowTrack(s);
       }
       Sprite& sprite = sprites[s];
-      Clamp(sprite);
+      sprite.Col = static_cast<int16_t>(Clamped(sprite.Col, sprite.MaxCol));
+      sprite.Row = static_cast<int16_t>(Clamped(sprite.Row, sprite.MaxRow));
       const platform::ImageBlock& image = images[sprite.CharNo];
       if (!image.empty()) platform::PutImage(sprite.Col, sprite.Row, image);
       sprite.WrapRow = -1;

@@ -81,8 +81,8 @@ class Machine : public KeySink, public FrameSource {
   void DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form);
   // Copies a rectangle of the screen into block.
   void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const;
-  // Exclusive-or of block into the screen at (x, y). Inline: MOVE puts two blocks a
-  // sprite, and for a small block the call is a good part of the cost.
+  // Exclusive-or of block into the screen at (x, y). Inline: for a small block the call
+  // is a good part of the cost.
   void PutImage(int x, int y, const ImageBlock& block) {
     if (TickDue()) [[unlikely]] {
       TickAndPutImage(x, y, block);
@@ -206,7 +206,7 @@ class Machine : public KeySink, public FrameSource {
         static_cast<unsigned>(x) > ScreenW - W || static_cast<unsigned>(y) > ScreenH - H) {
       return false;
     }
-    rows |= detail::TextRows<CellShift>(y, H);
+    rows |= detail::kBlockTextRows<CellShift, H, ScreenH>[static_cast<size_t>(y)];
     detail::XorBlock<W, H, ScreenW>(&pixels_[static_cast<size_t>(y * ScreenW + x)],
                                     block.data.data());
     return true;

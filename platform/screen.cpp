@@ -242,24 +242,11 @@ void Machine::PutImages(std::span<const PlacedImage> puts) {
 
 template <int W, int H, int ScreenW, int ScreenH, int CellShift>
 size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) {
-  static constexpr auto kRows = [] {
-    std::array<uint32_t, ScreenH - H + 1> rows{};
-    for (int y = 0; y <= ScreenH - H; ++y)
-      rows[static_cast<size_t>(y)] = detail::TextRows<CellShift>(y, H);
-    return rows;
-  }();
   uint32_t rows = 0;
   size_t i = from;
-  for (; i < to; ++i) {
-    const PlacedImage& put = puts[i];
-    const ImageBlock& block = *put.block;
-    if (block.width != W || block.height != H || static_cast<unsigned>(put.x) > ScreenW - W ||
-        static_cast<unsigned>(put.y) > ScreenH - H) {
-      break;
-    }
-    rows |= kRows[static_cast<size_t>(put.y)];
-    detail::XorBlock<W, H, ScreenW>(&pixels_[static_cast<size_t>(put.y * ScreenW + put.x)],
-                                    block.data.data());
+  while (i < to && PutFixedBlock<W, H, ScreenW, ScreenH, CellShift>(puts[i].x, puts[i].y,
+                                                                    *puts[i].block, rows)) {
+    ++i;
   }
   drawn_over_ |= rows;
   return i;

@@ -1,5 +1,5 @@
-// The exclusive-or kernels of PutImage, in a header so that a caller that puts many
-// blocks (MOVE) gets them written into its own loop.
+// The exclusive-or kernels of PutImage, in a header so that the inline PutImage gets them
+// written into its callers.
 #pragma once
 
 #include <array>
@@ -49,5 +49,13 @@ template <int Shift>
 constexpr uint32_t TextRows(int y, int h) {
   return (uint32_t{2} << ((y + h - 1) >> Shift)) - (uint32_t{1} << (y >> Shift));
 }
+
+// TextRows of an H-row block at each y of an H-row screen, looked up instead of shifted.
+template <int Shift, int H, int ScreenH>
+inline constexpr auto kBlockTextRows = [] {
+  std::array<uint32_t, ScreenH - H + 1> rows{};
+  for (int y = 0; y <= ScreenH - H; ++y) rows[static_cast<size_t>(y)] = TextRows<Shift>(y, H);
+  return rows;
+}();
 
 }  // namespace fs::platform::detail
