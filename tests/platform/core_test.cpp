@@ -449,6 +449,22 @@ TEST_F(CoreTest, TextKnownAcrossAScroll) {
   }
 }
 
+// Each scroll leaves a bottom row that shows whatever is printed on it next, however many
+// scrolls came since the screen was last cleared.
+TEST_F(CoreTest, TextPrintedOnTheLastRowShowsAfterEveryScroll) {
+  for (int mode : {13, 12}) {
+    SetMode(mode);
+    const int last = TextRows();
+    for (int i = 0; i < 10; ++i) {
+      Locate(last, 1);
+      Print("ROW " + std::to_string(i), true);
+    }
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_TRUE(ShowsText(last - 10 + i, 1, "ROW " + std::to_string(i))) << mode << " " << i;
+    }
+  }
+}
+
 TEST_F(CoreTest, PrintingPastTheLastRowScrollsTheWholeScreen) {
   SetMode(12);
   SetPixel(0, 16, 9);  // in text row 2
