@@ -140,9 +140,8 @@ class DiskCopy {
       // The check value comes from the bytes as they are copied, and only a copy whose bytes
       // passed goes into place.
       CopySource source;
-      Copy(r.name, &source, [&r](const CopySource& read) {
-        return StatusOf(r, read) == Status::kOk;
-      });
+      Copy(r.name, &source,
+           [&r](const CopySource& read) { return StatusOf(r, read) == Status::kOk; });
       const Status status = StatusOf(r, source);
       Line("      " + r.name + "  " + std::string(StatusText(status)));
       if (status != Status::kOk) {

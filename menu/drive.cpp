@@ -103,7 +103,7 @@ class PendingTemporary {
 
  private:
   static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction old_[3] {};
+  struct sigaction old_[3]{};
   bool installed_[3] = {};
 };
 
@@ -215,8 +215,7 @@ bool ShowsIn(int folder, const std::filesystem::path& other, unsigned* fresh_mod
   for (int attempt = 0; attempt < 10; ++attempt) {
     char name[16];
     std::snprintf(name, sizeof name, "~fs%05x.tmp", static_cast<unsigned>(random()) & 0xfffffu);
-    Fd probe(
-        ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd probe(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!probe) {
       if (errno == EEXIST) continue;
       return false;
@@ -239,7 +238,8 @@ std::string TemporaryName(std::string_view name, int n) {
   const std::string_view stem = name.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot);
   const std::string mark = "~" + std::to_string(n);
-  return std::string(stem.substr(0, stem.size() + mark.size() > 8 ? 8 - mark.size() : stem.size())) +
+  return std::string(
+             stem.substr(0, stem.size() + mark.size() > 8 ? 8 - mark.size() : stem.size())) +
          mark + std::string(extension);
 }
 
@@ -257,8 +257,7 @@ void RemoveLeftovers(int folder, std::span<const std::string> names, unsigned fr
       // A running copy holds its file locked; one that cannot be locked here is in use.
       if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) continue;
       struct stat again {};
-      if (::fstatat(folder, temp.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
-          SameFile(again, s)) {
+      if (::fstatat(folder, temp.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(again, s)) {
         ::unlinkat(folder, temp.c_str(), 0);
       }
     }

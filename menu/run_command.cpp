@@ -92,7 +92,8 @@ bool RunCommand(std::string_view line, const Settings& settings, const CommandCo
   if (!from || !to || from->on_drive || !to->on_drive) return false;
   // The copy's messages go into the pipe, so nothing of it reaches the screen. The attribute
   // command marks what the copy hands it: a failed copy leaves a file in the way as it was.
-  if (context.drive_folder < 0 && context.source == nullptr) return CopyToFolder(from->path(), to->folder, to->name, true);
+  if (context.drive_folder < 0 && context.source == nullptr)
+    return CopyToFolder(from->path(), to->folder, to->name, true);
   return CopyToFolder(from->path(), context.drive_folder, to->name, true, context.source,
                       context.accept);
 }

@@ -25,13 +25,15 @@ TEST(CodePage, Utf8TextKeepsWhatTheCodePageHas) {
     std::string cp437;
   } cases[] = {
       {"L\xc3\xa9vesque", "L\x82vesque"},
-      {"Montr\xc3\xa9" "al \xc3\x87\xc3\xa0 \xc3\xb1 \xc2\xbd \xe2\x96\x91", "Montr\x82"
-                                                                             "al \x80\x85 \xa4 "
-                                                                             "\xab \xb0"},
+      {"Montr\xc3\xa9"
+       "al \xc3\x87\xc3\xa0 \xc3\xb1 \xc2\xbd \xe2\x96\x91",
+       "Montr\x82"
+       "al \x80\x85 \xa4 "
+       "\xab \xb0"},
       {"\xf0\x9f\x98\x80x\xe2\x82\xac", "x"},  // an emoji and the euro sign have no place
-      {"a\tb\x7f", "ab"},                        // control characters are not typed as text
-      {"\xc3", ""},                              // cut short
-      {"\xc3(\xa9z\xc0\xaf", "(z"},             // malformed bytes are skipped
+      {"a\tb\x7f", "ab"},                      // control characters are not typed as text
+      {"\xc3", ""},                            // cut short
+      {"\xc3(\xa9z\xc0\xaf", "(z"},            // malformed bytes are skipped
   };
   for (const auto& c : cases) EXPECT_EQ(Cp437FromUtf8(c.utf8), c.cp437) << c.utf8;
 }

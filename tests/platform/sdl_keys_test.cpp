@@ -154,9 +154,11 @@ TEST_F(SdlKeysTest, TypedLettersBeyondAsciiComeAsTheCodePagesCharacters) {
   SdlOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
-  Text("Zo\xc3\xab");        // Zoë
-  Text("Qu\xc3\xa9" "bec");  // Québec
-  Text("\xe2\x82\xac!");     // the euro sign is not in the code page
+  Text("Zo\xc3\xab");  // Zoë
+  Text(
+      "Qu\xc3\xa9"
+      "bec");             // Québec
+  Text("\xe2\x82\xac!");  // the euro sign is not in the code page
   EXPECT_EQ(Deliver(backend),
             (std::vector<uint16_t>{'Z', 'o', 137, 'Q', 'u', 130, 'b', 'e', 'c', '!'}));
 }
