@@ -18,11 +18,11 @@
 #include "platform/sdl/window_place.h"
 
 namespace fs::platform {
-SdlBackend::SdlBackend(SdlOptions options)
+SdlBackend::SdlBackend(RunOptions options)
     : title_(std::move(options.title)),
       place_file_(std::move(options.place_file)),
-      session_(std::move(options.script), options.wav_path, kSampleRate, options.record,
-               options.gif_path) {
+      session_(std::move(options.script), options.wav_path, kSampleRate,
+               !options.record_path.empty(), options.gif_path) {
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }

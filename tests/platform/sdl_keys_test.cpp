@@ -68,7 +68,7 @@ class SdlKeysTest : public ::testing::Test {
 };
 
 TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   constexpr uint16_t kExt = KeySink::kExtended;
@@ -92,7 +92,7 @@ TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
 }
 
 TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   std::array<Rgb6, 256> palette{};
@@ -115,7 +115,7 @@ std::string WindowTitle() {
 }
 
 TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   std::array<Rgb6, 256> palette{};
@@ -143,7 +143,7 @@ TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
 }
 
 TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   KeyDown(SDLK_RETURN, KMOD_LALT);
