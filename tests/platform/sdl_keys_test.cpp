@@ -151,7 +151,7 @@ TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
 }
 
 TEST_F(SdlKeysTest, TypedLettersBeyondAsciiComeAsTheCodePagesCharacters) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   Text("Zo\xc3\xab");  // Zoë
