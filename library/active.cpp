@@ -33,13 +33,13 @@ void CountActive(const Number& sprite_no1, Number& sprite_no2, Count& count) {
 }  // namespace
 
 void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where) {
-  RunRoutine(where, [&] { CountActive(sprite_no1, sprite_no2, count); });
+  RunRoutine("ACTIVE", where, [&] { CountActive(sprite_no1, sprite_no2, count); });
 }
 
 namespace detail {
 
 void Active(int sprite_no1, int sprite_no2, int16_t& count, const Where& where) {
-  RunRoutine(where, [&] { CountActive(sprite_no1, sprite_no2, count); });
+  RunRoutine("ACTIVE", where, [&] { CountActive(sprite_no1, sprite_no2, count); });
 }
 
 }  // namespace detail

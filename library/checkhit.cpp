@@ -50,14 +50,14 @@ void FindHit(int s1, int s2, int s3, int r, Hit& hit) {
 
 void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg range, IntArg hit,
               Where where) {
-  RunRoutine(where, [&] { FindHit(sprite_no1, sprite_no2, sprite_no3, range, hit); });
+  RunRoutine("CHECKHIT", where, [&] { FindHit(sprite_no1, sprite_no2, sprite_no3, range, hit); });
 }
 
 namespace detail {
 
 void Checkhit(int sprite_no1, int sprite_no2, int sprite_no3, int range, int16_t& hit,
               const Where& where) {
-  RunRoutine(where, [&] { FindHit(sprite_no1, sprite_no2, sprite_no3, range, hit); });
+  RunRoutine("CHECKHIT", where, [&] { FindHit(sprite_no1, sprite_no2, sprite_no3, range, hit); });
 }
 
 }  // namespace detail

@@ -5,7 +5,6 @@
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
-#include "platform/statement.h"
 
 namespace fs::library {
 
@@ -37,7 +36,7 @@ void ReportSprite(int s, Number& col, Number& row, Number& speed, Number& direct
 
 void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg direction, IntArg char_no,
           StrArg edge, IntArg pixelspermove, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("INFO", where, [&] {
     ReportSprite(sprite_no, col, row, speed, direction, char_no, edge.get(), pixelspermove);
   });
 }
@@ -49,11 +48,11 @@ void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& di
   // A sprite that is there: nothing can go wrong, so no error handling is needed (the
   // writes are of 16-bit fields into 16-bit variables).
   if (!detail::NoSuchSprite(sprite_no)) [[likely]] {
-    if (detail::call_depth == 0) platform::BetweenStatements();
+    if (detail::call_depth == 0) StartGameCall("INFO", where);
     ReportSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
     return;
   }
-  RunRoutine(where, [&] {
+  RunRoutine("INFO", where, [&] {
     ReportSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
   });
 }

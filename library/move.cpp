@@ -330,7 +330,7 @@ void TrackAndDraw(const Puts& puts, int steered) {
 }  // namespace
 
 void MOVE(Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("MOVE", where, [&] {
     ClearEdgeHits();
     platform::PaceFrame(SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L);
     const int steered = TakeKey();
