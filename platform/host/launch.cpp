@@ -56,9 +56,12 @@ void PrintHelp(const ProgramInfo& info) {
       "  1  a run-time error ended it, or the window or a file could not be made\n"
       "  2  the command line was wrong\n"
       "  3  the run ended while a game's error screen waited for C\n"
-      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
-      "An error that ends a run is also written on standard error.\n",
+      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n",
       kStallSeconds);
+  for (const auto& [status, meaning] : info.statuses) {
+    std::printf("  %d  %s\n", status, meaning.c_str());
+  }
+  std::printf("An error that ends a run is also written on standard error.\n");
 }
 
 double ReadSeconds(const std::string& text) {

@@ -150,5 +150,18 @@ TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
   EXPECT_TRUE(Deliver(backend).empty());
 }
 
+TEST_F(SdlKeysTest, TypedLettersBeyondAsciiComeAsTheCodePagesCharacters) {
+  RunOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  Text("Zo\xc3\xab");  // Zoë
+  Text(
+      "Qu\xc3\xa9"
+      "bec");             // Québec
+  Text("\xe2\x82\xac!");  // the euro sign is not in the code page
+  EXPECT_EQ(Deliver(backend),
+            (std::vector<uint16_t>{'Z', 'o', 137, 'Q', 'u', 130, 'b', 'e', 'c', '!'}));
+}
+
 }  // namespace
 }  // namespace fs::platform
