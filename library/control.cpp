@@ -29,7 +29,7 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
              IntArg left_shootdirect, IntArg left_shootchar, StrArg /*right_label*/,
              IntArg right_key, IntArg right_char, IntArg right_shootdirect, IntArg right_shootchar,
              Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("CONTROL", where, [&] {
     platform::UpperCaseInPlace(movehoriz.get());
     platform::UpperCaseInPlace(movevert.get());
     const std::array<Group, 4> groups = {{

@@ -40,7 +40,7 @@ void NormaliseLimits() {
 void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg speed,
             IntArg pixelspermove, IntArg direction, StrArg horiz, StrArg vert, StrArg track,
             Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("CREATE", where, [&] {
     platform::UpperCaseInPlace(horiz.get());
     platform::UpperCaseInPlace(vert.get());
     platform::UpperCaseInPlace(track.get());

@@ -19,7 +19,7 @@ bool IsMissileMode(const std::string& mode) { return mode == "D" || mode == "W" 
 
 void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sprite_no,
            IntArg speed, IntArg pixelspermove, StrArg horiz, StrArg vert, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("SHOOT", where, [&] {
     platform::UpperCaseInPlace(horiz.get());
     platform::UpperCaseInPlace(vert.get());
     const int s = sprite_no;

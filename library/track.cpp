@@ -23,7 +23,7 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 
 void TRACK(StrArg row_col, IntArg number, IntArg start, IntArg end, IntArg width, StrArg track,
            Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("TRACK", where, [&] {
     platform::UpperCaseInPlace(row_col.get());
     platform::UpperCaseInPlace(track.get());
     const std::string& kind = row_col;
