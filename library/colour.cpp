@@ -38,7 +38,7 @@ void ApplyColourSettings() {
 
 void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg red, Where where) {
   static_cast<void>(name);  // names the colour for the reader of the game only
-  RunRoutine(where, [&] {
+  RunRoutine("COLOUR", where, [&] {
     detail::UpperCase(colour_code.get());
     const int code = ColourCodeNumber(colour_code);
     if (code < 0) {
@@ -56,7 +56,7 @@ void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg r
 }
 
 void RESETCOLOURS(Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("RESETCOLOURS", where, [&] {
     detail::tables.PaletteSetting.Fill(-1);
     platform::ResetPalette();
   });

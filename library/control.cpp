@@ -30,7 +30,7 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
              IntArg left_shootdirect, IntArg left_shootchar, StrArg /*right_label*/,
              IntArg right_key, IntArg right_char, IntArg right_shootdirect, IntArg right_shootchar,
              Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("CONTROL", where, [&] {
     detail::UpperCase(movehoriz.get());
     detail::UpperCase(movevert.get());
     const std::array<Group, 4> groups = {{

@@ -39,7 +39,7 @@ void NormaliseLimits() {
 void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg speed,
             IntArg pixelspermove, IntArg direction, StrArg horiz, StrArg vert, StrArg track,
             Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("CREATE", where, [&] {
     detail::UpperCase(horiz.get());
     detail::UpperCase(vert.get());
     detail::UpperCase(track.get());

@@ -69,7 +69,7 @@ void UpperCut(std::string& text, size_t count) {
 }  // namespace
 
 void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("MUSIC", where, [&] {
     if (MusicSwitch == "N" || MusicSwitch == "n") return;
     // Upper-cased and cut in the caller's variables, in place.
     detail::UpperCase(type.get());
@@ -84,6 +84,7 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
     // character, so they are heard twice, as they always were.
     MusicQueue = notes.get();
     detail::tables.MusicCall = where;
+    detail::tables.MusicTune = MusicQueue;
     platform::PlayEventsOn();
     platform::Play("MB" + length.get() + tempo.get() + octave.get() + MusicQueue.substr(0, 5));
   });
@@ -100,7 +101,11 @@ void MusicFeeder() {
   MusicQueue.erase(0, n);
   try {
     platform::Play(std::string_view(piece, n));
-  } catch (const platform::BasicError& error) {
+  } catch (platform::BasicError& error) {
+    constexpr size_t kShown = 24;
+    const std::string& tune = tables.MusicTune;
+    error.SetContext("the tune \"" + tune.substr(0, kShown) +
+                     (tune.size() > kShown ? "...\"" : "\"") + " of MUSIC");
     // The piece is the game's MUSIC call carried on, whatever routine or statement the
     // feeder happens to run in: that call is the one to blame, and the one resumed after.
     HandleError(error, tables.MusicCall);

@@ -80,7 +80,7 @@ bool AnswerIsRight() {
 
 void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntArg answer_col,
               IntArg question_number, StrArg result, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("QUESTION", where, [&] {
     result.get() = " ";
     if (!QuestionPending) {
       PoseQuestion(question_row, question_col, answer_row, answer_col, question_number);

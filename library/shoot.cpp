@@ -18,7 +18,7 @@ bool IsMissileMode(const std::string& mode) { return mode == "D" || mode == "W" 
 
 void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sprite_no,
            IntArg speed, IntArg pixelspermove, StrArg horiz, StrArg vert, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("SHOOT", where, [&] {
     detail::UpperCase(horiz.get());
     detail::UpperCase(vert.get());
     const int s = sprite_no;

@@ -30,7 +30,7 @@ std::string WaitForAllowedKey(const std::string& allowed) {
 }  // namespace
 
 void TEXTSCREEN(IntArg screen_mode, StrArg clear_screen, StrArg keys, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("TEXTSCREEN", where, [&] {
     clear_screen = detail::Upper(clear_screen.get());
     if (screen_mode != 1 && screen_mode != 2) {
       RaiseLibraryError(160, "CALL TEXTSCREEN: Screen Mode is not 1 or 2 ");

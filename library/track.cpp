@@ -22,7 +22,7 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 
 void TRACK(StrArg row_col, IntArg number, IntArg start, IntArg end, IntArg width, StrArg track,
            Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("TRACK", where, [&] {
     detail::UpperCase(row_col.get());
     detail::UpperCase(track.get());
     const std::string& kind = row_col;

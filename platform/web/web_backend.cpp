@@ -60,10 +60,10 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
 
 }  // namespace
 
-WebBackend::WebBackend(LaunchOptions options)
+WebBackend::WebBackend(RunOptions options)
     : session_(std::move(options.script), "", 0, false),
       start_wall_ms_(emscripten_get_now()),
-      limit_(TimeLimitMicros(options.seconds.value_or(0))),
+      limit_(TimeLimitMicros(options.seconds)),
       start_seconds_(session_.Seed(LocalSecondsSinceMidnight())),
       sample_rate_(fs_page_sample_rate()) {}
 
