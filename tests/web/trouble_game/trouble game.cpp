@@ -9,8 +9,11 @@ using namespace fs;
 
 namespace {
 
+volatile int bottom = -1;  // never reached
+
 int Deeper(int depth) {
   volatile int frame[32] = {depth};
+  if (depth == bottom) return 0;
   return Deeper(depth + 1) + frame[0];
 }
 
