@@ -20,6 +20,7 @@ void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where) {
     count = 0;
     int n = 0;
     const int last = sprite_no2;
+    detail::SpendSpriteWork(last - sprite_no1 + 1);
     for (int i = sprite_no1; i <= last; ++i) {
       if (detail::tables.Sprites[i].Active) ++n;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "library/frame_work.h"
 #include "library/where.h"
 #include "platform/errors.h"
 #include "platform/statement.h"
@@ -41,7 +42,10 @@ template <class Body>
 void RunRoutine(const Where& where, Body&& body) {
   const bool outermost = detail::call_depth == 0;
   // The game's call is a statement of its own, like an operation.
-  if (outermost) platform::BetweenStatements();
+  if (outermost) {
+    platform::BetweenStatements();
+    platform::SpendFrameWork(detail::kCallMicros);
+  }
   // One call of the body, which the compiler then writes into the routine itself.
   try {
     detail::CallDepth depth;

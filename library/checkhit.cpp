@@ -37,6 +37,7 @@ void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg ra
       }
       return 0;
     };
+    detail::SpendSpriteWork(s3 > 0 ? s3 - s2 + 1 : s2 > 0 ? 1 : HighestSprite);
     if (s2 == 0 && s3 == 0) {
       hit = first_near(1, HighestSprite);
     } else if (s2 > 0 && s3 == 0) {

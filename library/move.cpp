@@ -319,6 +319,7 @@ void MOVE(Where where) {
       sprite.WrapCol = -1;
     }
     MakePuts(draws.data(), from, drawn);
+    detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots), drawn + tracks);
   });
 }
 

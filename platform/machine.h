@@ -57,6 +57,8 @@ class Machine : public KeySink, public FrameSource {
   void BetweenStatements();
   // BetweenStatements of the current machine, if one runs.
   static void AtStatement();
+  // The machine that runs, or nullptr.
+  static Machine* Running() { return current_; }
 
   // --- screen (screen.cpp; the free functions of screen.h say what each does) --------
   // Switches to mode 12 or 13; error 5 for any other.
@@ -145,6 +147,8 @@ class Machine : public KeySink, public FrameSource {
   void WaitCounts(long counts);
   // Ends a frame at the reference pace, then waits extra_counts more.
   void PaceFrame(long extra_counts);
+  // The reference PC's time for work done in the frame under way.
+  void SpendFrameWork(int64_t micros) { frame_work_ += micros; }
   // Turns the frame pace on or off.
   void SetFramePacing(bool on) { pacing_ = on; }
   // The next random number in [0, 1).
@@ -274,6 +278,7 @@ class Machine : public KeySink, public FrameSource {
 
   int64_t frame_end_ = 0;
   int64_t frames_paced_ = 0;
+  int64_t frame_work_ = 0;  // since frame_end_, on the reference PC
   bool pacing_ = true;
   std::mt19937 random_;
 

@@ -1,5 +1,6 @@
 #include "platform/timer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -26,11 +27,13 @@ void Machine::WaitCounts(long counts) {
 void Machine::PaceFrame(long extra_counts) {
   Tick();
   if (pacing_) {
-    const int64_t target = frame_end_ + ReferenceFrameMicros(frames_paced_++);
+    const int64_t target =
+        frame_end_ + std::max(ReferenceFrameMicros(frames_paced_++), frame_work_);
     if (Now() < target) Wait(target, false);
   }
   if (extra_counts > 0) Wait(Now() + extra_counts, false);
   frame_end_ = Now();
+  frame_work_ = 0;
 }
 
 double Machine::Random() {
@@ -49,6 +52,9 @@ void Sleep(double seconds) { Machine::Current().Sleep(seconds); }
 void WaitCounts(long counts) { Machine::Current().WaitCounts(counts); }
 void PaceFrame(long extra_counts) { Machine::Current().PaceFrame(extra_counts); }
 void SetFramePacing(bool on) { Machine::Current().SetFramePacing(on); }
+void SpendFrameWork(int64_t micros) {
+  if (Machine* machine = Machine::Running()) machine->SpendFrameWork(micros);
+}
 double Random() { return Machine::Current().Random(); }
 void Seed(double v) { Machine::Current().Seed(v); }
 
