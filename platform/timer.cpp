@@ -26,25 +26,25 @@ void Machine::WaitCounts(long counts) {
 
 void Machine::PaceFrame(long extra_counts) {
   Tick();
-  if (pacing_) {
+  if (clock_.pacing) {
     const int64_t target =
-        frame_end_ + std::max(ReferenceFrameMicros(frames_paced_++), frame_work_);
+        clock_.frame_end + std::max(ReferenceFrameMicros(clock_.frames_paced++), clock_.frame_work);
     if (Now() < target) Wait(target, false);
   }
   if (extra_counts > 0) Wait(Now() + extra_counts, false);
-  frame_end_ = Now();
-  frame_work_ = 0;
+  clock_.frame_end = Now();
+  clock_.frame_work = 0;
 }
 
 double Machine::Random() {
   // 24 bits, as a single-precision RND gives.
-  return static_cast<double>(random_() >> 8) / 16777216.0;
+  return static_cast<double>(clock_.random() >> 8) / 16777216.0;
 }
 
 void Machine::Seed(double v) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  random_.seed(static_cast<std::mt19937::result_type>(bits ^ (bits >> 32)));
+  clock_.random.seed(static_cast<std::mt19937::result_type>(bits ^ (bits >> 32)));
 }
 
 double Timer() { return Machine::Current().Timer(); }
