@@ -208,7 +208,24 @@ struct Case {
   std::function<std::map<std::string, std::string>(const Media&)> drive;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::map<std::string, std::string> TheKit(const Media& m) { return m.kit_files; }
+
+// Copies fscode.txt onto the drive in a child process that `signal` stops once every byte is
+// written, just before the copy would go into place; true when the signal ended the child.
+bool StoppedCopy(const Media& m, int signal) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const Fd folder = OpenFolder(m.drive);
+    CopyToFolder(m.kit / "fscode.txt", folder.get(), "fscode.txt", true, nullptr,
+                 [signal](const CopySource&) { return ::raise(signal) == 0; });
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
 
 const std::vector<std::string> kToTheCopy = {"M", "YES", "A:"};
 
@@ -279,21 +296,17 @@ const Case kCases[] = {
       "  Errors encountered - run aborted", "Press X ? _"},
      -2,
      [](const Media&) { return std::map<std::string, std::string>{}; }},
-    {"a copy killed before, and files of the user's like its leftovers",
+    {"copies stopped by signals, and files of the user's like a leftover",
      [](Media& m) -> std::string {
        m.MakeKit();
        stdfs::create_directories(m.drive);
-       // Stopped by SIGKILL at its last moment, the copy leaves its temporary file.
-       const pid_t child = ::fork();
-       if (child == 0) {
-         const Fd folder = OpenFolder(m.drive);
-         CopyToFolder(m.kit / "fscode.txt", folder.get(), "fscode.txt", true, nullptr,
-                      [](const CopySource&) { return ::raise(SIGKILL) == 0; });
-         ::_exit(0);
+       // Stopped at its last moment, the copy takes its temporary file away itself; stopped by
+       // SIGKILL, it cannot.
+       for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+         EXPECT_TRUE(StoppedCopy(m, signal)) << signal;
+         EXPECT_TRUE(stdfs::is_empty(m.drive)) << "after signal " << signal;
        }
-       int status = 0;
-       ::waitpid(child, &status, 0);
-       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+       EXPECT_TRUE(StoppedCopy(m, SIGKILL));
        EXPECT_TRUE(stdfs::exists(m.drive / TemporaryName("fscode.txt", 1)));
        WriteFile(m.drive / "notes.txt", "the user's notes");
        WriteFile(m.drive / TemporaryName("readme.txt", 1), "the user's, not of that mode");
