@@ -383,5 +383,21 @@ INSTANTIATE_TEST_SUITE_P(Media, MediaTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// Another maker's read-only copy that comes into place while this copy is written stays, and
+// this copy leaves nothing behind.
+TEST(Media, CopyThatAnotherMakerPutInPlaceMeanwhileStays) {
+  Media m;
+  m.MakeKit();
+  stdfs::create_directories(m.drive);
+  const Fd folder = OpenFolder(m.drive);
+  EXPECT_FALSE(CopyToFolder(m.kit / "readme.txt", folder.get(), "readme.txt", true, nullptr,
+                            [&](const CopySource&) {
+                              WriteFile(m.drive / "readme.txt", "the other maker's copy");
+                              return MarkReadOnly(folder.get(), "readme.txt");
+                            }));
+  EXPECT_EQ(Listing(m.drive),
+            (std::map<std::string, std::string>{{"readme.txt", "the other maker's copy"}}));
+}
+
 }  // namespace
 }  // namespace fs::menu::testing
