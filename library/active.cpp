@@ -7,7 +7,7 @@
 namespace fs::library {
 
 void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("ACTIVE", where, [&] {
     if (detail::PastLastSprite(sprite_no1) || detail::PastLastSprite(sprite_no2)) {
       detail::RaiseSpriteNoError(100, "CALL ACTIVE: Sprite.no1 or Sprite.no2 is greater than ");
     }

@@ -10,7 +10,7 @@ namespace fs::library {
 
 void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg range, IntArg hit,
               Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("CHECKHIT", where, [&] {
     hit = 0;
     const int s1 = sprite_no1;
     const int s2 = sprite_no2;

@@ -8,7 +8,7 @@ namespace fs::library {
 
 void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg direction, IntArg char_no,
           StrArg edge, IntArg pixelspermove, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("INFO", where, [&] {
     const int s = sprite_no;
     if (detail::NoSuchSprite(s)) {
       detail::RaiseSpriteNoError(191, "CALL INFO: Sprite.no is 0 or greater than ");

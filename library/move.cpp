@@ -173,7 +173,7 @@ inline int Clamped(int place, int max) { return std::min(std::max(place, 0), max
 }  // namespace
 
 void MOVE(Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("MOVE", where, [&] {
     auto& sprites = detail::tables.Sprites;
     auto& images = detail::tables.CharImage;
     // Only the last MOVE sets an edge hit.

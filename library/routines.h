@@ -5,6 +5,9 @@
 // parameter of each is the game's call site, filled in by the compiler.
 #pragma once
 
+#include <concepts>
+#include <utility>
+
 #include "library/args.h"
 #include "library/where.h"
 
@@ -107,6 +110,15 @@ void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntAr
 // --- small utilities -----------------------------------------------------------------
 // Waits seconds (or for a key when 0 or less); the key is used up.
 void PAUSE(IntArg seconds, Where where = Where::current());
+// A real number of seconds is rounded to a whole one, so PAUSE(0.5) is PAUSE(0), which
+// waits for a key: the compiler says so at the game's line.
+template <std::floating_point T>
+[[deprecated(
+    "PAUSE waits whole seconds: a real such as 0.5 is rounded to a whole number, "
+    "and PAUSE(0) waits for a key; pass a whole number of seconds")]] void
+PAUSE(T seconds, Where where = Where::current()) {
+  PAUSE(IntArg(std::move(seconds)), where);
+}
 // result := a random whole number between low and high, given in either order.
 void RANDOM(IntArg low, IntArg high, IntArg result, Where where = Where::current());
 
