@@ -39,6 +39,7 @@ using library::RESETCOLOURS;
 using library::SHOOT;
 using library::TEXTSCREEN;
 using library::TRACK;
+using library::WatchFrames;
 
 // The shared settings and text tables.
 using library::AnswerCol;

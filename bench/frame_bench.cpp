@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "demo/alien_invaders.h"
-#include "demo/games.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -23,22 +21,30 @@
 #include "platform/timer.h"
 
 // The same benchmark builds against an older tree, for a run side by side with it
-// (bench/compare_frames.sh): there the start-up and the frame hook lived elsewhere.
+// (bench/compare_frames.sh): there the start-up lived elsewhere, and a test watched the
+// game through a frame hook of its own.
 #if __has_include("library/startup.h")
 #include "library/startup.h"
 #endif
 #if __has_include("kit/frame_hook.h")
+#include "demo/alien_invaders.h"
+#include "demo/games.h"
 #include "kit/frame_hook.h"
 namespace fs {
-inline void SetInvadersHook(std::function<void(demo::AlienInvadersState&)> hook) {
-  kit::SetFrameHook<demo::AlienInvadersState>(std::move(hook));
+inline void WatchInvaders(std::function<void()> watcher) {
+  if (!watcher) return kit::SetFrameHook<demo::AlienInvadersState>(nullptr);
+  kit::SetFrameHook<demo::AlienInvadersState>(
+      [watcher = std::move(watcher)](demo::AlienInvadersState&) { watcher(); });
 }
+inline void PlayAlienInvaders() { demo::AlienInvaders(); }
 }  // namespace fs
 #else
+#include "demo/games.h"
 namespace fs {
-inline void SetInvadersHook(std::function<void(demo::AlienInvadersState&)> hook) {
-  demo::SetAlienInvadersFrameHook(std::move(hook));
+inline void WatchInvaders(std::function<void()> watcher) {
+  library::WatchFrames(std::move(watcher));
 }
+inline void PlayAlienInvaders() { ::AlienInvaders(); }
 }  // namespace fs
 #endif
 
@@ -270,7 +276,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     Session session(keys);
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
-    SetInvadersHook([&](demo::AlienInvadersState&) {
+    WatchInvaders([&] {
       const auto now = std::chrono::steady_clock::now();
       frame_ns[static_cast<size_t>(frame)] =
           std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
@@ -279,14 +285,14 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     });
     session.machine().PushKey(' ');  // past the title screen
     try {
-      demo::AlienInvaders();
+      PlayAlienInvaders();
     } catch (const platform::ProgramExit&) {
     }
     frames += frame;
     std::nth_element(frame_ns.begin(), frame_ns.begin() + frame / 2, frame_ns.begin() + frame);
     medians.push_back(frame_ns[static_cast<size_t>(frame / 2)]);
   }
-  SetInvadersHook(nullptr);
+  WatchInvaders(nullptr);
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   std::sort(medians.begin(), medians.end());

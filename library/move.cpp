@@ -320,6 +320,7 @@ void MOVE(Where where) {
     }
     MakePuts(draws.data(), from, drawn);
   });
+  if (detail::frame_watcher) detail::frame_watcher();
 }
 
 }  // namespace fs::library
