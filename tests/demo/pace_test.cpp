@@ -5,9 +5,7 @@
 
 #include <functional>
 
-#include "demo/alien_invaders.h"
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -47,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, MovePaceTest,
 class LandingPaceTest : public DemoTest, public ::testing::WithParamInterface<PaceCase> {
  protected:
   void TearDown() override {
-    kit::SetFrameHook<AlienInvadersState>(nullptr);
+    library::WatchFrames(nullptr);
     DemoTest::TearDown();
   }
 };
@@ -58,7 +56,7 @@ TEST_P(LandingPaceTest, FirstLevelOneAlienLandsOnTime) {
   int frames = 0;
   double first = 0;
   double last = 0;
-  kit::SetFrameHook<AlienInvadersState>([&](AlienInvadersState&) {
+  library::WatchFrames([&] {
     library::DELETE(4, 0);  // no bombs: the cannon survives until the landing
     last = platform::Timer();
     if (++frames == 1) first = last;
