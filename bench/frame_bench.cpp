@@ -13,6 +13,7 @@
 
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
@@ -20,12 +21,9 @@
 #include "platform/text.h"
 #include "platform/timer.h"
 
-// The same benchmark builds against an older tree, for a run side by side with it
-// (bench/compare_frames.sh): there the start-up lived elsewhere, and a test watched the
-// game through a frame hook of its own.
-#if __has_include("library/startup.h")
-#include "library/startup.h"
-#endif
+// The same benchmark builds against a tree from before WatchFrames, for a run side by
+// side with it (bench/compare_frames.sh): there a frame hook of the game's own did its
+// work.
 #if __has_include("kit/frame_hook.h")
 #include "demo/alien_invaders.h"
 #include "demo/games.h"
@@ -64,8 +62,8 @@ class Session {
   platform::Machine& machine() { return machine_; }
 
  private:
-  static platform::HeadlessOptions Options(std::vector<platform::KeyScriptItem> script) {
-    platform::HeadlessOptions options;
+  static platform::RunOptions Options(std::vector<platform::KeyScriptItem> script) {
+    platform::RunOptions options;
     options.script = std::move(script);
     options.seconds = 1e9;
     return options;

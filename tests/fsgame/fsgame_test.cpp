@@ -246,6 +246,48 @@ TEST_F(FsgameTest, WatchRunsTheGameAgainOnEachSave) {
   unsetenv("XDG_CACHE_HOME");
 }
 
+// A header beside the game, saved in place; the game, saved as careful editors do (a new
+// file renamed onto it): each save runs the game again, in the current folder or below it.
+TEST_F(FsgameTest, WatchSeesAHeaderBesideTheGameAndASaveByRename) {
+  setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+  const auto limit = std::chrono::seconds(60);
+  const std::string game =
+      "#include \"funsprite.h\"\n#include \"mine.h\"\nusing namespace fs;\n"
+      "void Game() {\n  Locate(1, 1);\n  Print(kWord);\n  WaitKey();\n}\n";
+  auto header = [](const std::string& word) {
+    return "inline const char* kWord = \"" + word + "\";\n";
+  };
+  for (const std::string file : {"w.cpp", "sub/w.cpp"}) {
+    SCOPED_TRACE(file);
+    const stdfs::path source = dir / file;
+    const stdfs::path shot = dir / "shot.png";
+    stdfs::create_directories(source.parent_path());
+    WriteFile(source, game);
+    WriteFile(source.parent_path() / "mine.h", header("FIRST"));
+    Watching watch(dir.path(), {file, "--headless", "--shot", "shot.png"});
+    ASSERT_TRUE(WaitFor([&] { return stdfs::exists(shot); }, limit)) << watch.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string first = ReadFile(shot);
+    stdfs::remove(shot);
+
+    WriteFile(source.parent_path() / "mine.h", header("SECOND"));
+    ASSERT_TRUE(WaitFor([&] { return stdfs::exists(shot); }, limit)) << watch.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string second = ReadFile(shot);
+    EXPECT_NE(second, first);
+    stdfs::remove(shot);
+
+    WriteFile(source.string() + ".tmp", game + "// saved again\n");
+    stdfs::rename(source.string() + ".tmp", source);
+    ASSERT_TRUE(WaitFor([&] { return stdfs::exists(shot); }, limit)) << watch.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ReadFile(shot), second);
+    stdfs::remove(shot);
+    EXPECT_EQ(watch.Stop(), 128 + SIGTERM);
+  }
+  unsetenv("XDG_CACHE_HOME");
+}
+
 TEST_F(FsgameTest, WatchKeepsTheLastGoodGameRunningInItsWindow) {
   setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
   setenv("SDL_VIDEODRIVER", "dummy", 1);

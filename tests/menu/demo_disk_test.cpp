@@ -153,7 +153,7 @@ TEST_F(DemoDiskTest, FirstFileMissingAbortsTheProgram) {
   run.script.Then([&] { shown = Rows(15, 17); });
   run.script.Answer("n");
   run.script.Answer("x");
-  EXPECT_EQ(run.Run(), 1) << "the program ends after X";
+  EXPECT_EQ(run.Run(), kDemoRunAborted) << "the program ends after X";
   EXPECT_EQ(shown, (std::vector<std::string>{Bad("fscode.txt", kMissing),
                                              "  Errors encountered - run aborted", "Press X ? _"}));
   EXPECT_TRUE(DiskFiles().empty());
@@ -170,7 +170,7 @@ TEST_F(DemoDiskTest, ThirdFileMissingTakesTheFirstTwoOffTheDiskAgain) {
     on_disk = DiskFiles();
   });
   run.script.Answer("X");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"),
                                              Bad("fsdemo.txt", kMissing),
                                              "  Errors encountered - run aborted"}));
@@ -202,7 +202,7 @@ TEST_F(DemoDiskTest, ChangedByteIsFoundExceptInTheFileWithoutCheck) {
       EXPECT_EQ(status, -1);
       EXPECT_EQ(shown.back(), "      Copy made successfully");
     } else {
-      EXPECT_EQ(status, 1);
+      EXPECT_EQ(status, kDemoRunAborted);
       EXPECT_NE(std::find(shown.begin(), shown.end(), Bad(r.name, kModified)), shown.end());
     }
   }
@@ -217,7 +217,7 @@ TEST_F(DemoDiskTest, WrongLengthIsReportedEvenWhenTheContentsDifferToo) {
   std::vector<std::string> shown;
   run.script.Then([&] { shown = Rows(15, 17); });
   run.script.Answer("X");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Bad("fsdemo.exe", kLength),
                                              "  Errors encountered - run aborted"}));
 }
@@ -296,7 +296,7 @@ TEST_F(DemoDiskTest, QuickCopyOpensNoSourceFileBeforeCopying) {
   std::string verified;
   run.script.Then([&] { verified = Row(15); });
   run.script.Answer("X");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   // Each file is called OK unread, but the disk is not called a good one: fsdemo.exe never
   // reached it and fscode.txt is not the length of the kit's.
   EXPECT_EQ(shown, (std::vector<std::string>{
@@ -402,17 +402,22 @@ TEST_F(DemoDiskTest, KitFolderAsTheDriveIsRefusedBeforeAnythingIsCopied) {
   }
 }
 
-TEST_F(DemoDiskTest, LinkOnTheDriveIsNotFollowed) {
+// A file of the user's in the way of a copy is left as it was, and the copy is called failed:
+// a link is never followed, a read-only file never replaced, by either kind of copy.
+TEST_F(DemoDiskTest, UsersFileOnTheDriveIsLeftAlone) {
   const stdfs::path outside = run.dir / "outside.txt";
   const struct {
     const char* name;
-    std::string link;
-    stdfs::path to;
+    std::string file;
+    stdfs::path link_to;  // empty: a read-only file of the user's with the bytes below
     bool exists;
+    std::string bytes;
   } cases[] = {
-      {"a link to a file of the user's", "readme.txt", outside, true},
-      {"a link to nowhere yet", "readme.txt", outside, false},
-      {"a link to the kit's own file", "fscode.txt", Kit("fscode.txt"), true},
+      {"a link to a file of the user's", "readme.txt", outside, true, "the user's own file"},
+      {"a link to nowhere yet", "readme.txt", outside, false, ""},
+      {"a link to the kit's own file", "fscode.txt", Kit("fscode.txt"), true, ""},
+      // The kit's length, other bytes: only the failed copy tells the two apart.
+      {"a read-only file of the user's", "readme.txt", {}, true, "Read ME!\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,34 +427,57 @@ TEST_F(DemoDiskTest, LinkOnTheDriveIsNotFollowed) {
     again.session.settings.drives[0] = stick;
     stdfs::create_directories(stick);
     stdfs::remove(outside);
-    if (c.exists && c.to == outside) WriteFile(outside, "the user's own file");
-    const std::string target_before = c.exists ? ReadFile(c.to) : "";
-    stdfs::create_symlink(c.to, stick / c.link);
+    if (c.link_to.empty()) {
+      WriteFile(stick / c.file, c.bytes);
+      stdfs::permissions(stick / c.file, stdfs::perms::all, stdfs::perm_options::remove);
+      stdfs::permissions(stick / c.file, stdfs::perms::owner_read, stdfs::perm_options::add);
+    } else {
+      if (c.exists && c.link_to == outside) WriteFile(outside, c.bytes);
+      stdfs::create_symlink(c.link_to, stick / c.file);
+    }
+    const std::string target_before = c.exists && !c.link_to.empty() ? ReadFile(c.link_to) : "";
     again.script.Answer("M");
     again.script.Answer("YES");
     again.script.Answer("A:");
-    std::vector<std::string> shown;
-    again.script.Then([&] { shown = Rows(15, 22); });
+    std::vector<std::vector<std::string>> shown;
+    again.script.Then([&] { shown.push_back(Rows(15, 22)); });  // the verified copy
+    again.script.Answer("c");
+    again.script.Answer("y");
+    again.script.Then([&] {
+      for (const auto& e : stdfs::directory_iterator(stick)) {
+        if (e.path().filename() != c.file) stdfs::remove(e.path());
+      }
+    });
+    again.script.Answer("");
+    again.script.Then([&] { shown.push_back(Rows(15, 22)); });  // a quick copy
     again.script.Answer("c");
     again.script.Answer("n");
     again.script.Answer("X");
     EXPECT_EQ(again.Run(), -1);
-    EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"), Ok("fsdemo.txt"),
-                                               Ok("fsmenu.exe"), Ok("readme.txt"), kFailed[0],
-                                               kFailed[1], kFailed[2]}));
-    EXPECT_EQ(stdfs::exists(c.to), c.exists);
-    if (c.exists) {
-      EXPECT_EQ(ReadFile(c.to), target_before);
-      EXPECT_FALSE(ReadOnly(c.to));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const std::vector<std::string>& copy : shown) {
+      EXPECT_EQ(copy, (std::vector<std::string>{
+                          Ok("fscode.txt"), Ok("fsdemo.exe"), Ok("fsdemo.txt"), Ok("fsmenu.exe"),
+                          Ok("readme.txt"), kFailed[0], kFailed[1], kFailed[2]}));
+    }
+    if (!c.link_to.empty()) {
+      EXPECT_EQ(stdfs::exists(c.link_to), c.exists);
+      if (c.exists) {
+        EXPECT_EQ(ReadFile(c.link_to), target_before);
+        EXPECT_FALSE(ReadOnly(c.link_to));
+      }
     }
     std::map<std::string, std::string> expected;
     for (const ManifestRecord& r : Files()) {
-      if (r.name == c.link) {
-        expected[r.name] = "link to " + c.to.string();
+      struct stat st {};
+      ::stat((stick / r.name).c_str(), &st);
+      const std::string file = "file " + std::to_string(st.st_ino) + " r ";
+      if (r.name != c.file) {
+        expected[r.name] = file + ReadFile(Kit(r.name));
+      } else if (c.link_to.empty()) {
+        expected[r.name] = file + c.bytes;
       } else {
-        struct stat st {};
-        ::stat((stick / r.name).c_str(), &st);
-        expected[r.name] = "file " + std::to_string(st.st_ino) + " r " + ReadFile(Kit(r.name));
+        expected[r.name] = "link to " + c.link_to.string();
       }
     }
     EXPECT_EQ(Snapshot(stick), expected);
@@ -469,7 +497,7 @@ TEST_F(DemoDiskTest, AbortLeavesTheUsersReadOnlyFileOnAReusedDisk) {
     on_disk = Snapshot(drive);
   });
   run.script.Answer("x");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"),
                                              Bad("fsdemo.txt", kMissing),
                                              "  Errors encountered - run aborted", "Press X ? _"}));

@@ -348,6 +348,52 @@ TEST(OrderEntry, FieldsAreShownKeptAndCut) {
   EXPECT_EQ(o.card_holder, " ");
 }
 
+// Every field answered with five characters more than it keeps: each keeps and shows its own
+// length, whatever the fields around it keep.
+TEST(OrderEntry, EveryFieldKeepsItsOwnLength) {
+  const struct {
+    std::string Order::*value;
+    size_t kept;
+    int row;
+    int col;
+  } fields[] = {
+      {&Order::title, 8, 4, 23},         {&Order::first_name, 25, 5, 23},
+      {&Order::last_name, 25, 6, 23},    {&Order::organization, 25, 7, 23},
+      {&Order::address1, 25, 8, 23},     {&Order::address2, 25, 9, 23},
+      {&Order::city, 25, 10, 23},        {&Order::province, 25, 11, 23},
+      {&Order::post_code, 20, 12, 23},   {&Order::country, 25, 13, 23},
+      {&Order::phone, 20, 14, 23},       {&Order::licence_type, 20, 15, 23},
+      {&Order::heard_by, 25, 16, 23},    {&Order::paper, 25, 17, 23},
+      {&Order::payment, 15, 20, 33},     {&Order::card_holder, 25, 22, 33},
+      {&Order::card_number, 25, 23, 33}, {&Order::card_expiry, 5, 24, 33},
+  };
+  std::vector<std::string> answers;
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    std::string answer(fields[i].kept + 5, ' ');
+    for (size_t k = 0; k < answer.size(); ++k) answer[k] = static_cast<char>('A' + (i + k) % 26);
+    answers.push_back(answer);
+  }
+  answers[14].replace(0, 1, "V");  // VISA, so that the card's fields are asked
+  MenuRun run;
+  ScriptBackend& s = run.script;
+  ToForm(s, "Y", "", "1");
+  for (const std::string& answer : answers) s.Answer(answer);
+  std::vector<std::string> shown;
+  s.Then([&] {
+    for (const auto& f : fields) shown.push_back(Cells(f.row, f.col, static_cast<int>(f.kept) + 1));
+  });
+  s.Key(kF3);
+  s.Answer("");
+  s.Answer("X");
+  EXPECT_EQ(run.Run(), -1);
+  ASSERT_EQ(shown.size(), std::size(fields));
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    const std::string kept = answers[i].substr(0, fields[i].kept);
+    EXPECT_EQ(run.session.order.*fields[i].value, kept) << "row " << fields[i].row;
+    EXPECT_EQ(shown[i], kept + " ") << "row " << fields[i].row;
+  }
+}
+
 TEST(OrderEntry, LongAnswerRunsOnToTheNextRowAndIsKeptWhole) {
   MenuRun run;
   ScriptBackend& s = run.script;

@@ -106,7 +106,7 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
       const PlacedImage one{0, 100, &block};
       m.PutImages({&one, 1});
     } else {
-      m.PutImage(0, 100, block);
+      PutImage(0, 100, block);  // m is the current machine
     }
     m.Locate(14, 1);
     m.Print("ab", false);  // drawn again only if its row is known to be drawn over
@@ -130,7 +130,7 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
             m.PutImages(std::span(puts).subspan(i, to - i));
             i = to;
           } else {
-            m.PutImage(puts[i].x, puts[i].y, block);
+            PutImage(puts[i].x, puts[i].y, block);
             ++i;
           }
         } catch (const BasicError& e) {
@@ -445,6 +445,22 @@ TEST_F(CoreTest, TextKnownAcrossAScroll) {
         Print(again);
         EXPECT_TRUE(ShowsText(last - up, 1, again)) << mode << " " << again << " row " << up;
       }
+    }
+  }
+}
+
+// Each scroll leaves a bottom row that shows whatever is printed on it next, however many
+// scrolls came since the screen was last cleared.
+TEST_F(CoreTest, TextPrintedOnTheLastRowShowsAfterEveryScroll) {
+  for (int mode : {13, 12}) {
+    SetMode(mode);
+    const int last = TextRows();
+    for (int i = 0; i < 10; ++i) {
+      Locate(last, 1);
+      Print("ROW " + std::to_string(i), true);
+    }
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_TRUE(ShowsText(last - 10 + i, 1, "ROW " + std::to_string(i))) << mode << " " << i;
     }
   }
 }

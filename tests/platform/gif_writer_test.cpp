@@ -148,6 +148,21 @@ TEST_F(GifWriterTest, DelaysKeepThePaceOfTheProgramsClock) {
   }
 }
 
+TEST_F(GifWriterTest, DelaysAreRoundedToTheNearestHundredth) {
+  Screen s(320, 200, 1);
+  GifWriter gif;
+  ASSERT_TRUE(gif.Open(Path("round.gif")));
+  gif.Capture(s.frame(), 0);
+  s.Set(0, 0, 2);
+  gif.Capture(s.frame(), 119'000);
+  ASSERT_TRUE(gif.Close(500'000));
+  const auto clip = ReadGif(Path("round.gif"));
+  ASSERT_TRUE(clip);
+  ASSERT_EQ(clip->frames.size(), 2u);
+  EXPECT_EQ(std::vector<int>({clip->frames[0].delay, clip->frames[1].delay}),
+            std::vector<int>({12, 38}));
+}
+
 TEST_F(GifWriterTest, APaletteChangeShowsWhereItsColourIs) {
   Screen s(320, 200, 1);
   for (int y = 0; y < 200; ++y) {

@@ -82,7 +82,8 @@ class Watcher {
   // true when one of the events waiting names the game file or a header beside it.
   bool Saved() {
     std::set<std::string> names{game_.source.filename().string()};
-    const stdfs::path here = stdfs::absolute(folder_).lexically_normal();
+    // The game's own parent, never "/dir/" (from "./"), which no header's parent equals.
+    const stdfs::path here = stdfs::absolute(game_.source).lexically_normal().parent_path();
     for (const std::string& header : StoredHeaders(game_)) {
       const stdfs::path path = stdfs::absolute(header).lexically_normal();
       if (path.parent_path() == here) names.insert(path.filename().string());
