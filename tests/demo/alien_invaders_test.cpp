@@ -103,7 +103,9 @@ TEST_F(AlienInvadersTest, SpaceFiresAMissileFromTheCannonAndCountsItOff) {
       // The status line of a frame is written before its shot.
       EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 149");
     }
-    if (frame == 5) EXPECT_EQ(ActiveCount(41, 41), 1) << "the next missile is the next sprite";
+    if (frame == 5) {
+      EXPECT_EQ(ActiveCount(41, 41), 1) << "the next missile is the next sprite";
+    }
     if (frame == 6) {
       EXPECT_EQ(Shown("left"), 148);
       Stop();
