@@ -1,7 +1,8 @@
 // The pace of two games played headless, on the program's clock: Alien Invaders with the
 // space bar and Tank Attack with a drive key pressed in every frame, each shot or key
-// queueing its music, against the same games with no key. Music must never stretch a
-// frame, so both must give the same time per frame.
+// queueing its music, against the same games and keys with the music switched off. The
+// routine calls are the same, so the same work; music must never stretch a frame, so
+// both must give the same time per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,9 +29,9 @@ struct Stop {};
 // One game on a fresh headless machine, past its title screen, timed over kFrames frames.
 class TimedRun {
  public:
-  TimedRun() {
+  explicit TimedRun(bool music) {
     library::StartUp();
-    library::MusicSwitch = "Y";
+    library::MusicSwitch = music ? "Y" : "N";
     machine_.PushKey(' ');
   }
   // Called by the game's frame hook: presses `key` (0: none) when the buffer is empty.
@@ -71,10 +72,9 @@ void Report(benchmark::State& state, const char* game, double millis) {
 }
 
 void BM_AlienInvaders(benchmark::State& state) {
-  const uint16_t key = state.range(0) != 0 ? ' ' : 0;
   double millis = 0;
   for (auto _ : state) {
-    TimedRun run;
+    TimedRun run(state.range(0) != 0);
     // Each level ends before its missiles run out, so that the space bar fires in every
     // frame: level k has (7 - k) * 15 + 60 missiles and lasts 155 - 15 * k frames.
     int level = 1, level_frames = 0;
@@ -86,7 +86,7 @@ void BM_AlienInvaders(benchmark::State& state) {
         level_frames = 0;
         run.Frame('Y');
       } else {
-        run.Frame(key);
+        run.Frame(' ');
       }
     });
     millis = run.MillisPerFrame(AlienInvaders);
@@ -94,24 +94,23 @@ void BM_AlienInvaders(benchmark::State& state) {
   }
   Report(state, "AlienInvaders", millis);
 }
-BENCHMARK(BM_AlienInvaders)->ArgName("keys")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlienInvaders)->ArgName("music")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TankAttack(benchmark::State& state) {
-  const bool keys = state.range(0) != 0;
   double millis = 0;
   for (auto _ : state) {
-    TimedRun run;
+    TimedRun run(state.range(0) != 0);
     library::WatchFrames([&] {
       if (run.frames() == 0) library::DELETE(11, 84);  // no scenery to drive into
       // Tank 1 right and left in turn; every key plays the engine.
-      run.Frame(keys ? (run.frames() % 2 != 0 ? 'a' : 'd') : 0);
+      run.Frame(run.frames() % 2 != 0 ? 'a' : 'd');
     });
     millis = run.MillisPerFrame(TankAttack);
     library::WatchFrames(nullptr);
   }
   Report(state, "TankAttack", millis);
 }
-BENCHMARK(BM_TankAttack)->ArgName("keys")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TankAttack)->ArgName("music")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fs::demo
@@ -129,9 +128,9 @@ int main(int argc, char** argv) {
     if (none == fs::demo::figures.end() || keys == fs::demo::figures.end()) continue;
     const double ratio = keys->second / none->second;
     const bool kept = std::fabs(ratio - 1) <= 0.01;
-    std::printf("%s: %.3f ms a frame with a key every frame, %.3f ms with none: %+.2f %% (%s)\n",
-                game, keys->second, none->second, (ratio - 1) * 100,
-                kept ? "within 1 %" : "NOT within 1 %");
+    std::printf(
+        "%s, a key every frame: %.3f ms a frame with music, %.3f ms without: %+.2f %% (%s)\n", game,
+        keys->second, none->second, (ratio - 1) * 100, kept ? "within 1 %" : "NOT within 1 %");
     if (!kept) status = 1;
   }
   return status;
