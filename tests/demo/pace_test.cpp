@@ -45,6 +45,25 @@ INSTANTIATE_TEST_SUITE_P(Factors, MovePaceTest,
                                            PaceCase{-3, 1 / 60.0},  // no delay
                                            PaceCase{5000, 1 / 60.0 + 0.100}));
 
+TEST_F(DemoTest, AWatcherSeesEveryMoveAndItsCallsCostTheFrameNothing) {
+  library::ScreenMode = 1;
+  library::SlowdownFactor = 0;
+  int watched = 0;
+  library::WatchFrames([&] {
+    ++watched;
+    int count = 0;
+    for (int i = 0; i < 20; ++i) library::ACTIVE(1, 90, count);  // 40 ms on the reference PC
+  });
+  library::MOVE();
+  const double start = platform::Timer();
+  for (int i = 0; i < 100; ++i) library::MOVE();
+  EXPECT_NEAR(platform::Timer() - start, 100 / 60.0, 0.06);
+  EXPECT_EQ(watched, 101);
+  library::WatchFrames(nullptr);
+  library::MOVE();
+  EXPECT_EQ(watched, 101);
+}
+
 // The first alien of level 1 lands after 26 steps of 139 frames, a few minutes at factor
 // 0; each unit of the factor adds 20 microseconds to every one of those frames.
 class LandingPaceTest : public DemoTest {
