@@ -6,6 +6,7 @@
 #include "library/tables.h"
 #include "platform/number_text.h"
 #include "platform/screen.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -40,9 +41,9 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
             IntArg pixelspermove, IntArg direction, StrArg horiz, StrArg vert, StrArg track,
             Where where) {
   RunRoutine("CREATE", where, [&] {
-    detail::UpperCase(horiz.get());
-    detail::UpperCase(vert.get());
-    detail::UpperCase(track.get());
+    platform::UpperCaseInPlace(horiz.get());
+    platform::UpperCaseInPlace(vert.get());
+    platform::UpperCaseInPlace(track.get());
     if (horiz.get().empty()) horiz = std::string("S");
     if (vert.get().empty()) vert = std::string("S");
     NormaliseLimits();

@@ -9,6 +9,7 @@
 #include "library/shared_state.h"
 #include "library/tables.h"
 #include "platform/sound.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -63,7 +64,7 @@ void CheckSettings(std::string_view type, std::string_view length, std::string_v
 // UCASE$(MID$(text, 1, count)) back into text, in place.
 void UpperCut(std::string& text, size_t count) {
   if (text.size() > count) text.resize(count);
-  detail::UpperCase(text);
+  platform::UpperCaseInPlace(text);
 }
 
 }  // namespace
@@ -72,11 +73,11 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
   RunRoutine("MUSIC", where, [&] {
     if (MusicSwitch == "N" || MusicSwitch == "n") return;
     // Upper-cased and cut in the caller's variables, in place.
-    detail::UpperCase(type.get());
+    platform::UpperCaseInPlace(type.get());
     UpperCut(length.get(), 3);
     UpperCut(tempo.get(), 4);
-    detail::UpperCase(octave.get());
-    detail::UpperCase(notes.get());
+    platform::UpperCaseInPlace(octave.get());
+    platform::UpperCaseInPlace(notes.get());
     CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
 
     if (type.get() == "C" && !MusicQueue.empty()) return;
