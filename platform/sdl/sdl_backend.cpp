@@ -176,7 +176,7 @@ void SdlBackend::Poll(KeySink& keys) {
   }
   gamepads_->Repeat(WallMicros(), keys.HasKey() || !held_.empty(),
                     [&](uint16_t code) { Push(keys, code); });
-  session_.Deliver(event_time_, keys);
+  session_.Deliver(event_time_, keys, in_wait_);
   CheckClock();
 }
 
