@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "library/frame_work.h"
 #include "library/where.h"
 #include "platform/errors.h"
 #include "platform/statement.h"
@@ -46,16 +47,20 @@ namespace detail {
 extern bool started;
 }  // namespace detail
 
+// The start of the game's own call of routine `name`.
+inline void StartGameCall(const char* name, const Where& where) {
+  if (!detail::started) [[unlikely]]
+    NotStarted(name, where);
+  // The game's call is a statement of its own, like an operation.
+  platform::BetweenStatements();
+  platform::SpendFrameWork(detail::kCallMicros);
+}
+
 // `name` is the routine's, for a run-time error raised inside it.
 template <class Body>
 void RunRoutine(const char* name, const Where& where, Body&& body) {
   const bool outermost = detail::call_depth == 0;
-  if (outermost) {
-    if (!detail::started) [[unlikely]]
-      NotStarted(name, where);
-    // The game's call is a statement of its own, like an operation.
-    platform::BetweenStatements();
-  }
+  if (outermost) StartGameCall(name, where);
   // One call of the body, which the compiler then writes into the routine itself.
   try {
     detail::CallDepth depth;
