@@ -232,8 +232,13 @@ std::vector<platform::KeyScriptItem> PlayerKeys(double seconds) {
   for (int k = 0; k < seconds * 20; ++k) {
     const int at = k % 60;
     const uint16_t key = at % 10 == 9 ? 'Y' : at % 3 == 2 ? ' ' : at < 30 ? kRight : kLeft;
-    script.push_back(Item{Item::Kind::kWait, 0, 50000, 0, {}});
-    script.push_back(Item{Item::Kind::kKey, key, 0, 0, {}});
+    Item wait;
+    wait.kind = Item::Kind::kWait;
+    wait.micros = 50000;
+    script.push_back(wait);
+    Item press;
+    press.key = key;
+    script.push_back(press);
   }
   return script;
 }
