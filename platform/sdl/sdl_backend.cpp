@@ -3,16 +3,20 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/code_page.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/stop_watch.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_place.h"
@@ -23,6 +27,8 @@ SdlBackend::SdlBackend(RunOptions options)
       place_file_(std::move(options.place_file)),
       session_(std::move(options.script), options.wav_path, kSampleRate,
                !options.record_path.empty(), options.gif_path) {
+  // Ctrl+C and SIGTERM are the launcher's (stop_watch.h), which stops a busy program too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -37,6 +43,7 @@ SdlBackend::SdlBackend(RunOptions options)
   SDL_StartTextInput();
   held_.reserve(32);
   audio_ = std::make_unique<SdlAudio>(kSampleRate);
+  gamepads_ = std::make_unique<Gamepads>();
   counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   counter_start_ = SDL_GetPerformanceCounter();
   start_seconds_ = session_.Seed(LocalSecondsSinceMidnight());
@@ -45,6 +52,7 @@ SdlBackend::SdlBackend(RunOptions options)
 
 SdlBackend::~SdlBackend() {
   KeepPlace();
+  gamepads_.reset();
   audio_.reset();
   screen_.reset();
   SDL_Quit();
@@ -63,6 +71,7 @@ int64_t SdlBackend::WallMicros() const {
 }
 
 void SdlBackend::Present(const Frame& frame) {
+  const std::lock_guard lock(sdl_mutex_);
   session_.Presented(frame);
   screen_->Show(frame);
 }
@@ -144,6 +153,7 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
       for (const char c : Cp437FromUtf8(event.text.text)) Push(keys, static_cast<unsigned char>(c));
       return;
     default:
+      gamepads_->Handle(event, WallMicros(), [&](uint16_t code) { Push(keys, code); });
       return;
   }
 }
@@ -158,6 +168,7 @@ void SdlBackend::CheckClock() {
 }
 
 void SdlBackend::Poll(KeySink& keys) {
+  const std::lock_guard lock(sdl_mutex_);
   event_time_ = clock_;
   // Asking the display for events costs a dozen system calls: a program that polls
   // thousands of times a second asks every few milliseconds (keys wait for its next wait
@@ -170,6 +181,8 @@ void SdlBackend::Poll(KeySink& keys) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Handle(event, keys);
   }
+  gamepads_->Repeat(WallMicros(), keys.HasKey() || !held_.empty(),
+                    [&](uint16_t code) { Push(keys, code); });
   session_.Deliver(event_time_, keys, in_wait_);
   CheckClock();
 }
@@ -178,6 +191,7 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
   // A program this far behind real time has its lost time forgiven.
   constexpr int64_t kMaxLag = 250000;
+  const std::lock_guard lock(sdl_mutex_);
   struct InWait {
     bool& flag;
     explicit InWait(bool& f) : flag(f) { flag = true; }
@@ -203,6 +217,9 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
     }
     int64_t remaining = next == kForever ? kForever : next - wall;
     if (title_note_until_ >= 0) remaining = std::min(remaining, title_note_until_ - WallMicros());
+    if (const int64_t repeat = gamepads_->NextRepeat(); repeat >= 0) {
+      remaining = std::min(remaining, repeat - WallMicros());
+    }
     if (remaining <= 0) {
       CheckClock();
       continue;
@@ -224,6 +241,32 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
       Handle(event, keys);
     }
   }
+}
+
+// The program is busy in a loop of its own and takes no events: the close button is
+// looked for here, while the program is known to be outside SDL (it holds sdl_mutex_
+// whenever it is inside). The events stay queued for the program.
+void SdlBackend::LookWhileBusy() {
+  const std::unique_lock lock(sdl_mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  SDL_PumpEvents();
+  std::array<SDL_Event, 64> events;
+  const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT,
+                               SDL_QUIT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; ++i) {
+    const SDL_Event& event = events[static_cast<size_t>(i)];
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      RequestStop(kWindowClosed);
+    }
+  }
+}
+
+// Any event ends the event wait; the poll after it takes the stop.
+void SdlBackend::WakeFromWait() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 int SdlBackend::SampleRate() { return audio_->open() || session_.wav_open() ? kSampleRate : 0; }

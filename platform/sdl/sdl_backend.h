@@ -1,5 +1,5 @@
 // The window backend: the screen in a resizable window at the 4:3 shape of a VGA monitor,
-// the keyboard, the sound device and the wall clock.
+// the keyboard and gamepads (sdl_gamepad.h), the sound device and the wall clock.
 //
 // Alt+Enter toggles full screen; F12 saves the screen as fsshot-NNN.png in the current
 // directory, F11 starts and stops a GIF clip fsclip-NNN.gif there; closing the window
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ union SDL_Event;
 namespace fs::platform {
 
 class SdlScreen;
+class Gamepads;
 class SdlAudio;
 
 class SdlBackend : public HostBackend {
@@ -48,6 +50,10 @@ class SdlBackend : public HostBackend {
 
   void Poll(KeySink& keys) override;
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
+
+  // Called on the StopWatch's thread (see HostBackend).
+  void LookWhileBusy() override;
+  void WakeFromWait() override;
 
   int SampleRate() override;
   int64_t AudioLeadMicros() override { return kAudioLeadMicros; }
@@ -78,6 +84,7 @@ class SdlBackend : public HostBackend {
   std::string place_file_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<Gamepads> gamepads_;
 
   // The wall clock, and the program's clock, which moves only while the program waits
   // (to the end of the wait, or to the moment a key came), as the headless clock does. So
@@ -98,6 +105,9 @@ class SdlBackend : public HostBackend {
   int64_t last_pump_ = -1000000;  // when the display was last asked for events
 
   HostSession session_;
+  // Held while the program is in SDL (a poll, a wait, a present), so that LookWhileBusy
+  // knows when it may pump events for a busy program.
+  std::recursive_mutex sdl_mutex_;
   bool in_wait_ = false;
   int64_t wait_start_ = 0;      // the program's clock when the current wait began
   int64_t wait_until_ = -1;     // and when it ends (-1: at a key)
