@@ -13,34 +13,16 @@
 
 #include "demo/alien_invaders.h"
 #include "demo/games.h"
+#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/timer.h"
-
-// The same benchmark builds against an older tree, for a run side by side with it
-// (bench/compare_frames.sh): there the start-up and the frame hook lived elsewhere.
-#if __has_include("library/startup.h")
-#include "library/startup.h"
-#endif
-#if __has_include("kit/frame_hook.h")
-#include "kit/frame_hook.h"
-namespace fs {
-inline void SetInvadersHook(std::function<void(demo::AlienInvadersState&)> hook) {
-  kit::SetFrameHook<demo::AlienInvadersState>(std::move(hook));
-}
-}  // namespace fs
-#else
-namespace fs {
-inline void SetInvadersHook(std::function<void(demo::AlienInvadersState&)> hook) {
-  demo::SetAlienInvadersFrameHook(std::move(hook));
-}
-}  // namespace fs
-#endif
 
 namespace fs::library {
 namespace {
@@ -58,8 +40,8 @@ class Session {
   platform::Machine& machine() { return machine_; }
 
  private:
-  static platform::HeadlessOptions Options(std::vector<platform::KeyScriptItem> script) {
-    platform::HeadlessOptions options;
+  static platform::RunOptions Options(std::vector<platform::KeyScriptItem> script) {
+    platform::RunOptions options;
     options.script = std::move(script);
     options.seconds = 1e9;
     return options;
@@ -270,7 +252,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     Session session(keys);
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
-    SetInvadersHook([&](demo::AlienInvadersState&) {
+    kit::SetFrameHook<demo::AlienInvadersState>([&](demo::AlienInvadersState&) {
       const auto now = std::chrono::steady_clock::now();
       frame_ns[static_cast<size_t>(frame)] =
           std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
@@ -286,7 +268,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     std::nth_element(frame_ns.begin(), frame_ns.begin() + frame / 2, frame_ns.begin() + frame);
     medians.push_back(frame_ns[static_cast<size_t>(frame / 2)]);
   }
-  SetInvadersHook(nullptr);
+  kit::SetFrameHook<demo::AlienInvadersState>(nullptr);
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   std::sort(medians.begin(), medians.end());

@@ -82,8 +82,8 @@ class Bench {
   platform::Machine& machine() { return machine_; }
 
  private:
-  static platform::HeadlessOptions Options() {
-    platform::HeadlessOptions options;
+  static platform::RunOptions Options() {
+    platform::RunOptions options;
     options.seconds = 1e9;  // a benchmark never runs out of virtual time
     return options;
   }

@@ -55,7 +55,7 @@ namespace fs::library {
 namespace {
 
 void BM_MusicToDevice(benchmark::State& state) {
-  platform::SdlOptions options;
+  platform::RunOptions options;
   options.title = "sdl_audio_bench";
   platform::SdlBackend backend(std::move(options));
   if (!backend.has_audio()) {

@@ -25,16 +25,6 @@ std::string Upper(std::string text) {
 
 void Line(std::string_view text) { Print(text, true); }
 
-// "Open for reading" of a file by name: a regular file that can be opened.
-bool CanOpen(const stdfs::path& file) {
-  std::error_code error;
-  if (!stdfs::is_regular_file(file, error)) return false;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
-
 // Asks until the answer in upper case is `wanted`.
 void AskUntil(std::string_view question, std::string_view wanted) {
   while (Upper(InputLine(question)) != wanted) {
@@ -82,11 +72,34 @@ char AskDrive() {
   Line("      Subsequent copies you make this session will be much faster");
   std::string answer;
   for (;;) {
-    Locate(13, 1);
-    answer = InputLine("      Enter drive you want to make copy to (A: or B:)  : ");
+    answer = AskAt(13, 1, "      Enter drive you want to make copy to (A: or B:)  : ");
     const std::string upper = Upper(answer);
     if (upper == "A:" || upper == "B:") return answer[0];
   }
+}
+
+enum class Status { kOk, kMissing, kLength, kModified };
+
+std::string_view StatusText(Status status) {
+  switch (status) {
+    case Status::kOk:
+      return "OK";
+    case Status::kMissing:
+      return "File missing - restore from original files received";
+    case Status::kLength:
+      return "File length incorrect - restore from original files received";
+    case Status::kModified:
+      return "File modified - restore from original files received";
+  }
+  return "";
+}
+
+// The file as its bytes were read for the copy, against its manifest record.
+Status StatusOf(const ManifestRecord& r, const CopySource& source) {
+  if (!source.opened) return Status::kMissing;
+  if (source.file.length != r.length) return Status::kLength;
+  if (r.check > 0 && source.file.check != r.check) return Status::kModified;
+  return Status::kOk;
 }
 
 class DiskCopy {
@@ -99,68 +112,65 @@ class DiskCopy {
     return "copy " + name + " " + target + " | attrib +r " + target;
   }
 
-  const stdfs::path& Folder() const { return DriveFolder(settings_, drive_); }
-
-  // False, after the failure lines, when the drive is the kit folder itself: copying the kit
-  // onto itself could only destroy it.
-  bool TargetIsNotTheKit() {
-    if (!SameFolder(Folder(), settings_.kit)) return true;
-    Finish(false);
-    return false;
+  // Opens the drive for one copy. False, after the failure lines, when the drive is the kit
+  // folder itself, by any path or seen through another file system: copying the kit onto
+  // itself could only destroy it. Otherwise what a killed copy left there goes first.
+  bool Begin() {
+    written_.clear();
+    all_written_ = true;
+    folder_ = OpenFolder(DriveFolder(settings_, drive_));
+    unsigned fresh_mode = 0;
+    if (SameFolder(DriveFolder(settings_, drive_), settings_.kit) ||
+        (folder_ && ShowsIn(folder_.get(), settings_.kit, &fresh_mode))) {
+      Finish(false);
+      return false;
+    }
+    if (folder_ && fresh_mode != 0) {
+      std::vector<std::string> names;
+      for (const ManifestRecord& r : settings_.manifest) names.push_back(r.name);
+      RemoveLeftovers(folder_.get(), names, fresh_mode);
+    }
+    return true;
   }
 
-  // Checks, then copies each file of the manifest; ends the program at the first bad file.
+  // Checks each file of the manifest as it copies it; ends the program at the first bad file.
   void Verified() {
-    const Manifest& manifest = settings_.manifest;
-    BeginCopy();
-    for (const ManifestRecord& r : manifest) {
+    for (const ManifestRecord& r : settings_.manifest) {
       RunCommand("attrib  -r " + r.name, settings_);
-      const stdfs::path source = settings_.kit / r.name;
-      std::string_view status = "OK";
-      if (!CanOpen(source)) {
-        status = "File missing - restore from original files received";
-      } else {
-        std::error_code error;
-        const auto length = static_cast<int64_t>(stdfs::file_size(source, error));
-        const std::optional<int64_t> check = ContentCheck(source);
-        if (error || length != r.length) {
-          status = "File length incorrect - restore from original files received";
-        } else if (r.check > 0 && check != r.check) {
-          status = "File modified - restore from original files received";
-        }
-      }
-      Line("      " + r.name + "  " + std::string(status));
-      if (status != "OK") {
+      // The check value comes from the bytes as they are copied, and only a copy whose bytes
+      // passed goes into place.
+      CopySource source;
+      Copy(r.name, &source,
+           [&r](const CopySource& read) { return StatusOf(r, read) == Status::kOk; });
+      const Status status = StatusOf(r, source);
+      Line("      " + r.name + "  " + std::string(StatusText(status)));
+      if (status != Status::kOk) {
         // Only what this copy put on the disk is taken away again: a file of the user's that
         // was in the way stays.
-        for (const std::string& name : written_) RemoveFromFolder(Folder(), name);
+        for (const std::string& name : written_) RemoveFromFolder(folder_.get(), name);
         Line("  Errors encountered - run aborted");
         AskUntil("Press X ", "X");
-        throw ProgramExit{1};
+        throw ProgramExit{kDemoRunAborted, "demo disk run aborted: " + r.name + ": " +
+                                               std::string(StatusText(status))};
       }
-      Copy(r.name);
     }
     Finish(Reached());
   }
 
   // Copies at once, trusting the verification of the first copy of this visit.
   void Quick() {
-    BeginCopy();
     for (const ManifestRecord& r : settings_.manifest) {
       Line("      " + r.name + "  OK");
-      Copy(r.name);
+      CopySource source;
+      Copy(r.name, &source, {});
     }
     Finish(Reached());
   }
 
  private:
-  void BeginCopy() {
-    written_.clear();
-    all_written_ = true;
-  }
-
-  void Copy(const std::string& name) {
-    if (RunCommand(CopyCommand(name), settings_)) {
+  void Copy(const std::string& name, CopySource* source, AcceptCopy accept) {
+    const CommandContext context{folder_.get(), source, std::move(accept)};
+    if (RunCommand(CopyCommand(name), settings_, context)) {
       written_.push_back(name);
     } else {
       all_written_ = false;
@@ -171,7 +181,7 @@ class DiskCopy {
   bool Reached() const {
     if (!all_written_) return false;
     for (const ManifestRecord& r : settings_.manifest) {
-      if (!WholeInFolder(Folder(), r.name, r.length)) return false;
+      if (!WholeInFolder(folder_.get(), r.name, r.length)) return false;
     }
     return true;
   }
@@ -188,6 +198,7 @@ class DiskCopy {
 
   const Settings& settings_;
   char drive_;
+  Fd folder_;  // the drive's folder as opened for this copy; every change goes through it
   std::vector<std::string> written_;  // the files this copy created or replaced
   bool all_written_ = true;
 };
@@ -204,7 +215,7 @@ void RunDemoDiskMaker(const Settings& settings) {
     Locate(15, 1);
     // Later copies trust the first verified one; a copy refused before it began verified
     // nothing, so the next one verifies.
-    if (disk.TargetIsNotTheKit()) {
+    if (disk.Begin()) {
       if (verified) {
         disk.Quick();
       } else {

@@ -1,5 +1,7 @@
 #include "menu/fsmenu.h"
 
+#include <algorithm>
+
 #include "platform/screen.h"
 #include "platform/text.h"
 
@@ -10,6 +12,12 @@ using namespace fs::platform;
 void PrintAt(int row, int col, std::string_view text) {
   Locate(row, col);
   Print(text);
+}
+
+std::string AskAt(int row, int col, std::string_view question) {
+  PrintAt(row, col, std::string(static_cast<size_t>(std::max(TextColumns() - col + 1, 0)), ' '));
+  Locate(row, col);
+  return InputLine(question);
 }
 
 void RunFsMenu(Session& session) {

@@ -46,6 +46,9 @@ struct Session {
   Order order;
 };
 
+// The exit status of a run that a demo disk's failed check ended.
+inline constexpr int kDemoRunAborted = 5;
+
 // The whole program: start-up, then the menu until "X". Returns when the user leaves;
 // an aborted demo disk ends the program with ProgramExit.
 void RunFsMenu(Session& session);
@@ -59,5 +62,8 @@ void RunDemoDiskMaker(const Settings& settings);
 
 // Writes text at a row and column.
 void PrintAt(int row, int col, std::string_view text);
+// Asks a question at a row and column with the rest of the row blanked first, so that a
+// question asked again shows only the new answer.
+std::string AskAt(int row, int col, std::string_view question);
 
 }  // namespace fs::menu

@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
       {"--drive", "D=PATH", "use folder PATH as floppy drive D: (A or B; default folder A or B)",
        [&](const std::string& value) { return fs::menu::SetDriveOption(session.settings, value); }},
   };
+  info.statuses = {{fs::menu::kDemoRunAborted,
+                    "a kit file failed the demo disk's check and the run was aborted"}};
   return fs::platform::RunProgram(argc, argv, info, [&] { fs::menu::RunFsMenu(session); });
 }

@@ -1,7 +1,12 @@
 #include "menu/manifest.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -54,28 +59,51 @@ int64_t ReduceCheck(int64_t sum) {
 
 int64_t ContentCheck(std::span<const uint8_t> bytes) { return ReduceCheck(SumWords(bytes, 0)); }
 
-std::optional<int64_t> ContentCheck(const std::filesystem::path& file) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (f == nullptr) return std::nullopt;
-  // Blocks of a multiple of 4 bytes give the same words as reading 4 bytes at a time.
-  static std::array<uint8_t, 1 << 16> block;
+FileCheck ReadAndCheck(int fd, int64_t length,
+                       const std::function<void(std::span<const uint8_t>)>& block) {
+  // Blocks of a multiple of 4 bytes give the same words as reading 4 bytes at a time; a short
+  // read (a pipe-like file system) keeps its odd bytes for the next word.
+  static std::array<uint8_t, 1 << 16> buffer;
+  constexpr int64_t kBlock = static_cast<int64_t>(buffer.size());
+  FileCheck result;
+  result.length = length;
   int64_t sum = 0;
+  int64_t offset = 0;
+  size_t kept = 0;  // bytes of an unfinished word at the front of the buffer
   for (;;) {
-    const size_t got = std::fread(block.data(), 1, block.size(), f);
-    if (got < block.size() && std::ferror(f)) {
-      // A read error restarts the sum; the check goes on after the block that failed.
+    const ssize_t n = ::read(fd, buffer.data() + kept, buffer.size() - kept);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.read_failed = true;
       sum = 0;
-      std::clearerr(f);
-      if (std::fseek(f, static_cast<long>(block.size() - got), SEEK_CUR) != 0) break;
+      kept = 0;
+      offset = (offset / kBlock + 1) * kBlock;
+      if (offset >= length || ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) break;
       continue;
     }
-    sum = SumWords(std::span(block.data(), got), sum);
-    if (got < block.size()) break;
+    if (n == 0) break;
+    const size_t got = kept + static_cast<size_t>(n);
+    if (block) block(std::span(buffer.data() + kept, static_cast<size_t>(n)));
+    offset += n;
+    const size_t whole = got / 4 * 4;
+    sum = SumWords(std::span(buffer.data(), whole), sum);
+    kept = got - whole;
+    std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(whole),
+              buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.begin());
   }
-  std::fclose(f);
-  return ReduceCheck(sum);
+  if (kept > 0) sum = SumWords(std::span(buffer.data(), kept), sum);
+  result.check = ReduceCheck(sum);
+  return result;
+}
+
+std::optional<int64_t> ContentCheck(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat s {};
+  std::optional<int64_t> check;
+  if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode)) check = ReadAndCheck(fd, s.st_size).check;
+  ::close(fd);
+  return check;
 }
 
 std::string FormatManifest(const Manifest& manifest) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,20 @@ int64_t ContentCheck(std::span<const uint8_t> bytes);
 int64_t SumWords(std::span<const uint8_t> bytes, int64_t sum);
 // sum reduced to 0..kCheckModulus - 1, also for a negative sum.
 int64_t ReduceCheck(int64_t sum);
+
+// What reading a file gave: its length (as the open file reports it), the check value of the
+// bytes read, and whether a read failed.
+struct FileCheck {
+  int64_t length = 0;
+  int64_t check = 0;
+  bool read_failed = false;
+};
+// Reads the open file `fd` of `length` bytes from its start to its end and hands every block
+// read to `block` (which may be empty). A read that fails sets the sum back to 0 and the check
+// goes on after that block; it never reads past `length` after a failure, so a file that can
+// no longer be read (a stick pulled out) ends the check instead of holding it.
+FileCheck ReadAndCheck(int fd, int64_t length,
+                       const std::function<void(std::span<const uint8_t>)>& block = {});
 
 // The manifest as its text lines: "name length check" each, then "end 0 0".
 std::string FormatManifest(const Manifest& manifest);

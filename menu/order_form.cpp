@@ -104,24 +104,21 @@ void AskQuestions(Session& session) {
   Order& order = session.order;
   order.ontario.assign(1, ' ');
   while (order.ontario != "Y" && order.ontario != "N") {
-    Locate(12, 20);
-    order.ontario = Upper(InputLine("Are you a resident of ONTARIO (Y/N)           : "));
+    order.ontario = Upper(AskAt(12, 20, "Are you a resident of ONTARIO (Y/N)           : "));
   }
   if (order.ontario == "Y") {
     order.canadian.assign(1, 'Y');
   } else {
     order.canadian.assign(1, ' ');
     while (order.canadian != "Y" && order.canadian != "N") {
-      Locate(14, 20);
-      order.canadian = Upper(InputLine("Are you a Canadian resident? (Y/N)            : "));
+      order.canadian = Upper(AskAt(14, 20, "Are you a Canadian resident? (Y/N)            : "));
     }
   }
   order.copies = AskCopies();
   order.amounts.price = static_cast<float>(order.copies) * session.unit_price;
   std::string port = "0";
   while (port < "1" || port > "4") {
-    Locate(20, 20);
-    port = InputLine("Select Printer (LPT) to print form : 1, 2, 3 or 4 : ");
+    port = AskAt(20, 20, "Select Printer (LPT) to print form : 1, 2, 3 or 4 : ");
   }
   order.port = "LPT" + port.substr(0, 1) + ":";
   Print("", true);

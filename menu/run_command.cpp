@@ -68,7 +68,7 @@ std::string_view Word(std::string_view& text) {
 
 }  // namespace
 
-bool RunCommand(std::string_view line, const Settings& settings) {
+bool RunCommand(std::string_view line, const Settings& settings, const CommandContext& context) {
   constexpr std::string_view kAttribOff = "attrib  -r ";
   constexpr std::string_view kAttribOn = "attrib +r ";
   if (line.starts_with(kAttribOff)) {
@@ -77,7 +77,9 @@ bool RunCommand(std::string_view line, const Settings& settings) {
   }
   if (line.starts_with(kAttribOn)) {
     const std::optional<CommandFile> file = FileOf(line.substr(kAttribOn.size()), settings);
-    return file && file->on_drive && MarkReadOnly(file->folder, file->name);
+    if (!file || !file->on_drive) return false;
+    return context.drive_folder >= 0 ? MarkReadOnly(context.drive_folder, file->name)
+                                     : MarkReadOnly(file->folder, file->name);
   }
   std::string_view rest = line;
   if (Word(rest) != "copy") return false;
@@ -90,7 +92,10 @@ bool RunCommand(std::string_view line, const Settings& settings) {
   if (!from || !to || from->on_drive || !to->on_drive) return false;
   // The copy's messages go into the pipe, so nothing of it reaches the screen. The attribute
   // command marks what the copy hands it: a failed copy leaves a file in the way as it was.
-  return CopyToFolder(from->path(), to->folder, to->name, true);
+  if (context.drive_folder < 0 && context.source == nullptr)
+    return CopyToFolder(from->path(), to->folder, to->name, true);
+  return CopyToFolder(from->path(), context.drive_folder, to->name, true, context.source,
+                      context.accept);
 }
 
 }  // namespace fs::menu

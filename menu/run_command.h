@@ -18,6 +18,16 @@ namespace fs::menu {
 // place only once it is whole (CopyToFolder), and a copy that fails leaves the file in its
 // way unmarked. Prints nothing; true when the line was of one of these forms and every step
 // of it succeeded.
-bool RunCommand(std::string_view line, const Settings& settings);
+//
+// The caller of a line that names a drive may hand over that drive's folder as it opened it
+// for one copy, and for a copy what its source turned out to be and whether it may go into
+// place (CopyToFolder).
+struct CommandContext {
+  int drive_folder = -1;
+  CopySource* source = nullptr;
+  AcceptCopy accept;
+};
+bool RunCommand(std::string_view line, const Settings& settings,
+                const CommandContext& context = {});
 
 }  // namespace fs::menu

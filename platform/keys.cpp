@@ -22,7 +22,7 @@ constexpr int64_t kIdleMicros = 1000;
 }  // namespace
 
 bool Machine::WaitsItsTurn(uint16_t code) const {
-  return FunctionKeyNumber(code) > 0 && key_count_ > 0;
+  return FunctionKeyNumber(code) > 0 && keys_.count > 0;
 }
 
 bool Machine::PushKey(uint16_t code) {
@@ -30,22 +30,22 @@ bool Machine::PushKey(uint16_t code) {
   // A function key is taken only once the keys typed before it have been read: whether it
   // is watched is decided as it is pressed, and typed ahead, the answer before F1 must
   // still reach its line.
-  if (k > 0 && key_count_ > 0) return false;
-  if (k > 0 && function_keys_[static_cast<size_t>(k)].watched) {
-    function_keys_[static_cast<size_t>(k)].pressed = true;
+  if (k > 0 && keys_.count > 0) return false;
+  if (k > 0 && keys_.function_keys[static_cast<size_t>(k)].watched) {
+    keys_.function_keys[static_cast<size_t>(k)].pressed = true;
     SetKeyEventPending(true);
     return true;
   }
-  if (key_count_ == kKeyBufferSize) return false;
-  keys_[static_cast<size_t>((key_head_ + key_count_) % kKeyBufferSize)] = code;
-  ++key_count_;
+  if (keys_.count == kKeyBufferSize) return false;
+  keys_.buffer[static_cast<size_t>((keys_.head + keys_.count) % kKeyBufferSize)] = code;
+  ++keys_.count;
   return true;
 }
 
 std::string Machine::TakeKey() {
-  const uint16_t code = keys_[static_cast<size_t>(key_head_)];
-  key_head_ = (key_head_ + 1) % kKeyBufferSize;
-  --key_count_;
+  const uint16_t code = keys_.buffer[static_cast<size_t>(keys_.head)];
+  keys_.head = (keys_.head + 1) % kKeyBufferSize;
+  --keys_.count;
   if (code >= kExtended) return std::string{'\0', static_cast<char>(code - kExtended)};
   return std::string(1, static_cast<char>(code));
 }
@@ -53,18 +53,18 @@ std::string Machine::TakeKey() {
 std::string Machine::ReadKey() {
   Tick();
   backend_.Poll(*this);
-  if (key_count_ > 0) {
-    empty_reads_ = 0;
+  if (keys_.count > 0) {
+    keys_.empty_reads = 0;
     return TakeKey();
   }
   const int64_t now = Now();
-  if (now != empty_reads_since_) {
-    empty_reads_since_ = now;
-    empty_reads_ = 0;
+  if (now != keys_.empty_reads_since) {
+    keys_.empty_reads_since = now;
+    keys_.empty_reads = 0;
   }
-  if (++empty_reads_ >= kIdleReads) {
-    empty_reads_ = 0;
-    if (dirty_) Refresh();
+  if (++keys_.empty_reads >= kIdleReads) {
+    keys_.empty_reads = 0;
+    if (screen_.dirty) Refresh();
     Wait(now + kIdleMicros, true);
   }
   return {};
@@ -73,24 +73,24 @@ std::string Machine::ReadKey() {
 std::string Machine::WaitKey() {
   Tick();
   Refresh();
-  while (key_count_ == 0) Wait(-1, true);
+  while (keys_.count == 0) Wait(-1, true);
   return TakeKey();
 }
 
 void Machine::FlushKeys() {
   Tick();
   backend_.Poll(*this);
-  key_count_ = 0;
+  keys_.count = 0;
 }
 
 void Machine::OnKey(int k, std::function<void()> handler) {
   if (k < 1 || k > kFunctionKeys) return;
-  function_keys_[static_cast<size_t>(k)].handler = std::move(handler);
+  keys_.function_keys[static_cast<size_t>(k)].handler = std::move(handler);
 }
 
 void Machine::KeyEvents(int k, bool on) {
   if (k < 1 || k > kFunctionKeys) return;
-  auto& key = function_keys_[static_cast<size_t>(k)];
+  auto& key = keys_.function_keys[static_cast<size_t>(k)];
   key.watched = on;
   if (!on) key.pressed = false;
 }

@@ -11,7 +11,7 @@ namespace fs::platform {
 Machine::Machine(Backend& backend) : backend_(backend) {
   previous_ = current_;
   current_ = this;
-  mode_ = 0;
+  screen_.mode = 0;
   SetMode(12);
   backend_.Attach(*this);
 }
@@ -20,24 +20,26 @@ Machine::~Machine() { current_ = previous_; }
 
 void Machine::NoMachine() { throw std::logic_error("no platform Machine is running"); }
 
-Frame Machine::CurrentFrame() const { return Frame{width_, height_, pixels_.data(), &palette_}; }
+Frame Machine::CurrentFrame() const {
+  return Frame{screen_.width, screen_.height, screen_.pixels.data(), &screen_.palette};
+}
 
 void Machine::Refresh() {
-  if (!dirty_) return;
-  dirty_ = false;
+  if (!screen_.dirty) return;
+  screen_.dirty = false;
   backend_.Present(CurrentFrame());
 }
 
 void Machine::TickWork() {
-  if (tick_counter_ >= kOperationsPerPoll) {
-    tick_counter_ = 0;
+  if (poll_.counter >= kPollInterval) {
+    poll_.counter = 0;
     backend_.Poll(*this);
     PumpAudio();
-    if (dirty_ && backend_.WantsPresent()) Refresh();
+    if (screen_.dirty && backend_.WantsPresent()) Refresh();
   }
   // The program's clock moves only in waits, so the play event can only come due there or
   // when Play queues notes: an operation needs to look only when one of them said so.
-  if (key_event_pending_ || play_check_) DeliverEvents();
+  if (keys_.event_pending || sound_.check) DeliverEvents();
 }
 
 void detail::LookAtBackend() {
@@ -52,32 +54,32 @@ void Machine::AtStatement() {
 void Machine::BetweenStatements() { backend_.Poll(*this); }
 
 void Machine::DeliverEvents() {
-  if (in_handler_) return;
+  if (poll_.in_handler) return;
   struct HandlerScope {
     bool& flag;
     explicit HandlerScope(bool& f) : flag(f) { flag = true; }
     ~HandlerScope() { flag = false; }
   };
-  if (!in_input_line_ && key_event_pending_) {
+  if (!text_.in_input_line && keys_.event_pending) {
     SetKeyEventPending(false);
-    for (auto& key : function_keys_) {
+    for (auto& key : keys_.function_keys) {
       if (key.pressed && key.watched && key.handler) {
         key.pressed = false;
-        HandlerScope scope(in_handler_);
+        HandlerScope scope(poll_.in_handler);
         key.handler();
       }
     }
   }
-  if (play_check_) {
+  if (sound_.check) {
     SetPlayCheck(false);
     const int64_t now = Now();
-    if (play_events_on_ && play_handler_ && notes_.Busy(now) &&
-        notes_.Waiting(now) < play_threshold_) {
+    if (sound_.events_on && sound_.handler && sound_.notes.Busy(now) &&
+        sound_.notes.Waiting(now) < sound_.threshold) {
       // Looked at again at the next operation while the queue stays low and a note
       // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
       SetPlayCheck(true);
-      HandlerScope scope(in_handler_);
-      play_handler_();
+      HandlerScope scope(poll_.in_handler);
+      sound_.handler();
     }
   }
 }
@@ -92,17 +94,17 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     const int64_t now = Now();
     if (until >= 0 && now >= until) return;
     // The screen is always up to date while the program waits for a key.
-    if (dirty_ && ((wake_on_key && until < 0) || backend_.WantsPresent())) Refresh();
+    if (screen_.dirty && ((wake_on_key && until < 0) || backend_.WantsPresent())) Refresh();
     int64_t next = until;
     auto sooner = [&next](int64_t t) {
       if (t >= 0 && (next < 0 || t < next)) next = t;
     };
-    if (notes_.Busy(now)) {
-      if (play_events_on_ && play_handler_) sooner(notes_.NextChange(now));
+    if (sound_.notes.Busy(now)) {
+      if (sound_.events_on && sound_.handler) sooner(sound_.notes.NextChange(now));
       if (backend_.SampleRate() > 0)
         sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
     }
-    if (dirty_ && !(wake_on_key && until < 0)) sooner(now + 16000);
+    if (screen_.dirty && !(wake_on_key && until < 0)) sooner(now + 16000);
     backend_.WaitUntil(next, wake_on_key, *this);
   }
 }

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/image.h"
 #include "platform/note_queue.h"
 #include "platform/play_parser.h"
-#include "platform/screen.h"
-#include "platform/xor_rows.h"
+#include "platform/statement.h"
 
 namespace fs::platform {
 
@@ -62,9 +62,9 @@ class Machine : public KeySink, public FrameSource {
   // Switches to mode 12 or 13; error 5 for any other.
   void SetMode(int mode);
   // The mode in force and its size in pixels.
-  int mode() const { return mode_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int mode() const { return screen_.mode; }
+  int width() const { return screen_.width; }
+  int height() const { return screen_.height; }
   // Fills the screen with attribute 0 and homes the cursor.
   void ClearScreen();
   // Sets one palette entry from red + 256 x green + 65536 x blue.
@@ -81,15 +81,9 @@ class Machine : public KeySink, public FrameSource {
   void DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form);
   // Copies a rectangle of the screen into block.
   void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const;
-  // Exclusive-or of block into the screen at (x, y). Inline: for a small block the call
-  // is a good part of the cost.
-  void PutImage(int x, int y, const ImageBlock& block) {
-    if (TickDue()) [[unlikely]] {
-      TickAndPutImage(x, y, block);
-      return;
-    }
-    PutImageNow(x, y, block);
-  }
+  // Exclusive-or of block into the screen at (x, y). Inline (put_image.h): for a small
+  // block the call is a good part of the cost.
+  void PutImage(int x, int y, const ImageBlock& block);
   // PutImage of each in turn. The puts before the next look at the backend keep their
   // bookkeeping (the operation count, the dirty flag, the text rows drawn over) in
   // registers; the one that must look goes through PutImage.
@@ -103,11 +97,11 @@ class Machine : public KeySink, public FrameSource {
   // Moves the cursor; row and column count from 1.
   void Locate(int row, int col);
   // Where the cursor is.
-  int cursor_row() const { return cursor_row_; }
-  int cursor_col() const { return cursor_col_; }
+  int cursor_row() const { return text_.cursor_row; }
+  int cursor_col() const { return text_.cursor_col; }
   // The text grid of the mode in force.
-  int text_columns() const { return width_ / 8; }
-  int text_rows() const { return height_ / cell_height_; }
+  int text_columns() const { return screen_.width / 8; }
+  int text_rows() const { return screen_.height / text_.cell_height; }
   // Writes text at the cursor, scrolling at the bottom.
   void Print(std::string_view text, bool newline);
   // Asks for a line of text, echoing what is typed, until Enter; typing may use `rows` rows.
@@ -122,7 +116,7 @@ class Machine : public KeySink, public FrameSource {
   // A function key while keys wait in the buffer.
   bool WaitsItsTurn(uint16_t code) const override;
   // true when a key waits in the buffer.
-  bool HasKey() const override { return key_count_ > 0; }
+  bool HasKey() const override { return keys_.count > 0; }
   // Takes the next key as INKEY$ gives it; "" when none waits.
   std::string ReadKey();
   // Waits for a key and takes it.
@@ -146,7 +140,7 @@ class Machine : public KeySink, public FrameSource {
   // Ends a frame at the reference pace, then waits extra_counts more.
   void PaceFrame(long extra_counts);
   // Turns the frame pace on or off.
-  void SetFramePacing(bool on) { pacing_ = on; }
+  void SetFramePacing(bool on) { clock_.pacing = on; }
   // The next random number in [0, 1).
   double Random();
   // Restarts the random sequence from v.
@@ -163,69 +157,46 @@ class Machine : public KeySink, public FrameSource {
   int NotesWaiting();
 
  private:
-  // Only every so many operations look at the backend (input, sound, presentation), so
-  // that PutImage in a tight loop stays cheap; waits always look.
-  static constexpr int kOperationsPerPoll = 64;
   inline static Machine* current_ = nullptr;
   [[noreturn]] static void NoMachine();
 
   class PlaySink;
-  // One comparison: tick_limit_ is 0 while an event waits to be looked at.
-  bool TickDue() { return ++tick_counter_ >= tick_limit_; }
+  // One comparison: poll_.limit is 0 while an event waits to be looked at.
+  bool TickDue() { return ++poll_.counter >= poll_.limit; }
   void SetKeyEventPending(bool on) {
-    key_event_pending_ = on;
+    keys_.event_pending = on;
     UpdateTickLimit();
   }
   void SetPlayCheck(bool on) {
-    play_check_ = on;
+    sound_.check = on;
     UpdateTickLimit();
   }
-  void UpdateTickLimit() {
-    tick_limit_ = key_event_pending_ || play_check_ ? 0 : kOperationsPerPoll;
-  }
+  void UpdateTickLimit() { poll_.limit = keys_.event_pending || sound_.check ? 0 : kPollInterval; }
   void TickWork();
   void TickAndPutImage(int x, int y, const ImageBlock& block);
-  void PutImageNow(int x, int y, const ImageBlock& block) {
-    if (PutSpriteBlock(x, y, block, drawn_over_)) [[likely]] {
-      dirty_ = true;
-      return;
-    }
-    PutAnyImage(x, y, block);
-  }
+  // The put itself, the library's sprite blocks first (screen_puts.h).
+  void PutImageNow(int x, int y, const ImageBlock& block);
   // The library's sprite blocks (17 x 13 on the 320 x 200 screen, 33 x 31 on the 640 x 480
   // one), each tested for its kind and its place and no more; false for any other block,
   // or one not wholly on the screen, which is left to PutAnyImage. The text rows drawn
   // over go into rows.
-  bool PutSpriteBlock(int x, int y, const ImageBlock& block, uint32_t& rows) {
-    return PutFixedBlock<17, 13, 320, 200, 3>(x, y, block, rows) ||
-           PutFixedBlock<33, 31, 640, 480, 4>(x, y, block, rows);
-  }
+  bool PutSpriteBlock(int x, int y, const ImageBlock& block, uint32_t& rows);
   template <int W, int H, int ScreenW, int ScreenH, int CellShift>
-  bool PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows) {
-    if (block.width != W || block.height != H || width_ != ScreenW ||
-        static_cast<unsigned>(x) > ScreenW - W || static_cast<unsigned>(y) > ScreenH - H) {
-      return false;
-    }
-    rows |= detail::kBlockTextRows<CellShift, H, ScreenH>[static_cast<size_t>(y)];
-    detail::XorBlock<W, H, ScreenW>(&pixels_[static_cast<size_t>(y * ScreenW + x)],
-                                    block.data.data());
-    return true;
-  }
-  void PutAnyImage(int x, int y, const ImageBlock& block);
+  bool PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows);
   // Puts from..to-1 while each is the sprite block of this kind, wholly on the screen;
   // returns the first it did not make.
   template <int W, int H, int ScreenW, int ScreenH, int CellShift>
   size_t PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to);
+  void PutAnyImage(int x, int y, const ImageBlock& block);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
   // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.
   void DrawnOver(int top, int bottom);
-  void DrawnOverAll() { drawn_over_ = ~uint32_t{0}; }
+  void DrawnOverAll() { text_.drawn_over = ~uint32_t{0}; }
   // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
   // returns early at a key when wake_on_key.
   void Wait(int64_t until, bool wake_on_key);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp).
   void PumpAudio();
-  void CheckPlayEvent();
   void PutChar(unsigned char c);
   // Writes text at the cursor, wrapping at the last column; no Tick.
   void PutText(std::string_view text);
@@ -237,61 +208,80 @@ class Machine : public KeySink, public FrameSource {
   Backend& backend_;
   Machine* previous_ = nullptr;
 
-  int mode_ = 0;
-  int width_ = 0;
-  int height_ = 0;
-  int cell_height_ = 16;
-  std::array<uint8_t, 640 * 480> pixels_{};
-  std::array<Rgb6, 256> palette_{};
-  bool dirty_ = true;
+  struct Screen {
+    int mode = 0;
+    int width = 0;
+    int height = 0;
+    std::array<uint8_t, 640 * 480> pixels{};
+    std::array<Rgb6, 256> palette{};
+    bool dirty = true;  // changed since the last present
+  };
 
-  int cursor_row_ = 1;
-  int cursor_col_ = 1;
-
-  // The character each text cell shows as PutText drew it (kUnknownCell when not known),
-  // so that writing the same text again draws nothing. Text is always 15 on 0, so the
-  // character alone tells a cell. What a row of cells says is stale while the row's bit
-  // (bit 0 the top row) in drawn_over_ is set: something other than text drew on it.
-  static constexpr uint16_t kUnknownCell = 0xFFFF;
-  std::array<uint16_t, 80 * 30> cells_{};
-  uint32_t drawn_over_ = ~uint32_t{0};
-  int cell_shift_ = 4;  // log2 of cell_height_
-
-  std::array<uint16_t, kKeyBufferSize> keys_{};
-  int key_head_ = 0;
-  int key_count_ = 0;
-  int empty_reads_ = 0;  // ReadKey calls that found nothing since time last moved
-  int64_t empty_reads_since_ = 0;
+  struct Text {
+    static constexpr uint16_t kUnknownCell = 0xFFFF;
+    int cell_height = 16;
+    int cell_shift = 4;  // log2 of cell_height
+    int cursor_row = 1;
+    int cursor_col = 1;
+    // The character each text cell shows as PutText drew it (kUnknownCell when not known),
+    // so that writing the same text again draws nothing. Text is always 15 on 0, so the
+    // character alone tells a cell. What a row of cells says is stale while the row's bit
+    // (bit 0 the top row) in drawn_over is set: something other than text drew on it.
+    std::array<uint16_t, 80 * 30> cells{};
+    uint32_t drawn_over = ~uint32_t{0};
+    bool in_input_line = false;
+  };
 
   struct FunctionKey {
     std::function<void()> handler;
     bool watched = false;
     bool pressed = false;
   };
-  std::array<FunctionKey, kFunctionKeys + 1> function_keys_{};
-  bool in_input_line_ = false;
-  bool key_event_pending_ = false;  // a watched function key was pressed
+  struct Keys {
+    std::array<uint16_t, kKeyBufferSize> buffer{};
+    int head = 0;
+    int count = 0;
+    int empty_reads = 0;  // ReadKey calls that found nothing since time last moved
+    int64_t empty_reads_since = 0;
+    std::array<FunctionKey, kFunctionKeys + 1> function_keys{};
+    bool event_pending = false;  // a watched function key was pressed
+  };
 
-  int64_t frame_end_ = 0;
-  int64_t frames_paced_ = 0;
-  bool pacing_ = true;
-  std::mt19937 random_;
+  struct Clock {
+    int64_t frame_end = 0;
+    int64_t frames_paced = 0;
+    bool pacing = true;
+    std::mt19937 random;
+  };
 
-  PlayState play_state_;
-  NoteQueue notes_;
-  int64_t rendered_until_ = 0;
-  int64_t rendered_samples_ = 0;
-  std::array<int16_t, 4096> audio_buffer_{};
-  std::function<void()> play_handler_;
-  int play_threshold_ = 0;
-  bool play_events_on_ = false;
-  bool play_check_ = false;  // the play event may be due: the next operation looks
+  struct Sound {
+    PlayState state;
+    NoteQueue notes;
+    int64_t rendered_until = 0;
+    int64_t rendered_samples = 0;
+    std::array<int16_t, 4096> buffer{};
+    std::function<void()> handler;
+    int threshold = 0;
+    bool events_on = false;
+    bool check = false;  // the play event may be due: the next operation looks
+  };
 
-  bool in_handler_ = false;
-  int tick_counter_ = 0;
-  // kOperationsPerPoll, or 0 while key_event_pending_ or play_check_ is set: their
-  // setters keep it so.
-  int tick_limit_ = kOperationsPerPoll;
+  // Only every kPollInterval operations look at the backend (input, sound, presentation),
+  // so that PutImage in a tight loop stays cheap; waits always look.
+  struct Poll {
+    bool in_handler = false;
+    int counter = 0;
+    // kPollInterval, or 0 while keys_.event_pending or sound_.check is set: their setters
+    // keep it so.
+    int limit = kPollInterval;
+  };
+
+  Screen screen_;
+  Text text_;
+  Keys keys_;
+  Clock clock_;
+  Sound sound_;
+  Poll poll_;
 };
 
 }  // namespace fs::platform

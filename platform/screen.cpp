@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/machine.h"
+#include "platform/put_image.h"
 #include "platform/xor_rows.h"
 
 namespace fs::platform {
@@ -71,83 +72,86 @@ long DefaultPalette(int mode, int attribute) {
 void Machine::SetMode(int mode) {
   Tick();
   if (mode != 12 && mode != 13) RaiseRuntimeError(kIllegalFunctionCall);
-  if (mode == mode_) return;
-  mode_ = mode;
-  width_ = mode == 12 ? 640 : 320;
-  height_ = mode == 12 ? 480 : 200;
-  cell_height_ = mode == 12 ? 16 : 8;
-  cell_shift_ = mode == 12 ? 4 : 3;
-  pixels_.fill(0);
+  if (mode == screen_.mode) return;
+  screen_.mode = mode;
+  screen_.width = mode == 12 ? 640 : 320;
+  screen_.height = mode == 12 ? 480 : 200;
+  text_.cell_height = mode == 12 ? 16 : 8;
+  text_.cell_shift = mode == 12 ? 4 : 3;
+  screen_.pixels.fill(0);
   DrawnOverAll();
-  cursor_row_ = cursor_col_ = 1;
-  for (int a = 0; a < 256; ++a) palette_[static_cast<size_t>(a)] = DefaultColour(mode, a);
-  dirty_ = true;
+  text_.cursor_row = text_.cursor_col = 1;
+  for (int a = 0; a < 256; ++a) screen_.palette[static_cast<size_t>(a)] = DefaultColour(mode, a);
+  screen_.dirty = true;
 }
 
 void Machine::ClearScreen() {
   Tick();
-  std::fill_n(pixels_.begin(), width_ * height_, uint8_t{0});
+  std::fill_n(screen_.pixels.begin(), screen_.width * screen_.height, uint8_t{0});
   DrawnOverAll();
-  cursor_row_ = cursor_col_ = 1;
-  dirty_ = true;
+  text_.cursor_row = text_.cursor_col = 1;
+  screen_.dirty = true;
 }
 
 void Machine::SetPalette(int attribute, long rgb) {
   Tick();
-  const int attributes = mode_ == 12 ? 16 : 256;
+  const int attributes = screen_.mode == 12 ? 16 : 256;
   if (attribute < 0 || attribute >= attributes || rgb < 0 || (rgb & ~0x3F3F3FL) != 0) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
-  palette_[static_cast<size_t>(attribute)] = {static_cast<uint8_t>(rgb & 0xFF),
-                                              static_cast<uint8_t>((rgb >> 8) & 0xFF),
-                                              static_cast<uint8_t>((rgb >> 16) & 0xFF)};
-  dirty_ = true;
+  screen_.palette[static_cast<size_t>(attribute)] = {static_cast<uint8_t>(rgb & 0xFF),
+                                                     static_cast<uint8_t>((rgb >> 8) & 0xFF),
+                                                     static_cast<uint8_t>((rgb >> 16) & 0xFF)};
+  screen_.dirty = true;
 }
 
 void Machine::ResetPalette() {
   Tick();
-  for (int a = 0; a < 256; ++a) palette_[static_cast<size_t>(a)] = DefaultColour(mode_, a);
-  dirty_ = true;
+  for (int a = 0; a < 256; ++a)
+    screen_.palette[static_cast<size_t>(a)] = DefaultColour(screen_.mode, a);
+  screen_.dirty = true;
 }
 
 long Machine::GetPalette(int attribute) const {
   if (attribute < 0 || attribute > 255) return -1;
-  return Pack(palette_[static_cast<size_t>(attribute)]);
+  return Pack(screen_.palette[static_cast<size_t>(attribute)]);
 }
 
 void Machine::SetPixel(int x, int y, int attribute) {
   Tick();
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= screen_.width || y >= screen_.height) return;
   // A 16-colour screen keeps the low four bits, as the VGA's planes do.
-  const int mask = mode_ == 12 ? 15 : 255;
-  pixels_[static_cast<size_t>(y * width_ + x)] = static_cast<uint8_t>(attribute & mask);
-  drawn_over_ |= uint32_t{1} << (y >> cell_shift_);
-  dirty_ = true;
+  const int mask = screen_.mode == 12 ? 15 : 255;
+  screen_.pixels[static_cast<size_t>(y * screen_.width + x)] =
+      static_cast<uint8_t>(attribute & mask);
+  text_.drawn_over |= uint32_t{1} << (y >> text_.cell_shift);
+  screen_.dirty = true;
 }
 
 int Machine::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
-  return pixels_[static_cast<size_t>(y * width_ + x)];
+  if (x < 0 || y < 0 || x >= screen_.width || y >= screen_.height) return -1;
+  return screen_.pixels[static_cast<size_t>(y * screen_.width + x)];
 }
 
 void Machine::DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm form) {
   Tick();
-  const int mask = mode_ == 12 ? 15 : 255;
+  const int mask = screen_.mode == 12 ? 15 : 255;
   const auto colour = static_cast<uint8_t>(attribute & mask);
   auto plot = [&](int x, int y) {
-    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
-      pixels_[static_cast<size_t>(y * width_ + x)] = colour;
+    if (x >= 0 && y >= 0 && x < screen_.width && y < screen_.height) {
+      screen_.pixels[static_cast<size_t>(y * screen_.width + x)] = colour;
     }
   };
   DrawnOver(std::min(y1, y2), std::max(y1, y2));
-  dirty_ = true;
+  screen_.dirty = true;
   if (form == LineForm::kFilledBox) {
     const int left = std::max(std::min(x1, x2), 0);
-    const int right = std::min(std::max(x1, x2), width_ - 1);
+    const int right = std::min(std::max(x1, x2), screen_.width - 1);
     const int top = std::max(std::min(y1, y2), 0);
-    const int bottom = std::min(std::max(y1, y2), height_ - 1);
+    const int bottom = std::min(std::max(y1, y2), screen_.height - 1);
     for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) pixels_[static_cast<size_t>(y * width_ + x)] = colour;
+      for (int x = left; x <= right; ++x)
+        screen_.pixels[static_cast<size_t>(y * screen_.width + x)] = colour;
     }
     return;
   }
@@ -188,24 +192,25 @@ void Machine::GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const 
   const int top = std::min(y1, y2);
   const int w = std::abs(x2 - x1) + 1;
   const int h = std::abs(y2 - y1) + 1;
-  if (left < 0 || top < 0 || left + w > width_ || top + h > height_ || w > ImageBlock::kMaxWidth ||
-      h > ImageBlock::kMaxHeight) {
+  if (left < 0 || top < 0 || left + w > screen_.width || top + h > screen_.height ||
+      w > ImageBlock::kMaxWidth || h > ImageBlock::kMaxHeight) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
   block.width = static_cast<int16_t>(w);
   block.height = static_cast<int16_t>(h);
   for (int y = 0; y < h; ++y) {
-    const uint8_t* row = &pixels_[static_cast<size_t>((top + y) * width_ + left)];
+    const uint8_t* row = &screen_.pixels[static_cast<size_t>((top + y) * screen_.width + left)];
     std::copy(row, row + w, block.data.begin() + y * w);
   }
 }
 
 void Machine::DrawnOver(int top, int bottom) {
   top = std::max(top, 0);
-  bottom = std::min(bottom, height_ - 1);
+  bottom = std::min(bottom, screen_.height - 1);
   if (top > bottom) return;
   const int h = bottom - top + 1;
-  drawn_over_ |= cell_shift_ == 3 ? detail::TextRows<3>(top, h) : detail::TextRows<4>(top, h);
+  text_.drawn_over |=
+      text_.cell_shift == 3 ? detail::TextRows<3>(top, h) : detail::TextRows<4>(top, h);
 }
 
 // Out of line, so that the common case below needs no registers saved around a call.
@@ -219,18 +224,18 @@ void Machine::PutImages(std::span<const PlacedImage> puts) {
   const size_t n = puts.size();
   while (i < n) {
     // Puts that raise no tick: their count is known before the first.
-    const int quiet = tick_limit_ - 1 - tick_counter_;
+    const int quiet = poll_.limit - 1 - poll_.counter;
     if (quiet > 0) {
       const size_t to = i + std::min(static_cast<size_t>(quiet), n - i);
       size_t made = i;
-      if (width_ == 320) {
+      if (screen_.width == 320) {
         made = PutFixedBlocks<17, 13, 320, 200, 3>(puts, i, to);
-      } else if (width_ == 640) {
+      } else if (screen_.width == 640) {
         made = PutFixedBlocks<33, 31, 640, 480, 4>(puts, i, to);
       }
       if (made > i) {
-        tick_counter_ += static_cast<int>(made - i);
-        dirty_ = true;
+        poll_.counter += static_cast<int>(made - i);
+        screen_.dirty = true;
         i = made;
       }
       if (i == n) break;
@@ -248,24 +253,25 @@ size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, s
                                                                     *puts[i].block, rows)) {
     ++i;
   }
-  drawn_over_ |= rows;
+  text_.drawn_over |= rows;
   return i;
 }
 
 [[gnu::noinline]] void Machine::PutAnyImage(int x, int y, const ImageBlock& block) {
   const int w = block.width;
   const int h = block.height;
-  if (block.empty() || x < 0 || y < 0 || x + w > width_ || y + h > height_) {
+  if (block.empty() || x < 0 || y < 0 || x + w > screen_.width || y + h > screen_.height) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
-  dirty_ = true;
+  screen_.dirty = true;
   if (h > 0)
-    drawn_over_ |= cell_shift_ == 3 ? detail::TextRows<3>(y, h) : detail::TextRows<4>(y, h);
-  XorAnyBlock(&pixels_[static_cast<size_t>(y * width_ + x)], block.data.data(), w, h);
+    text_.drawn_over |=
+        text_.cell_shift == 3 ? detail::TextRows<3>(y, h) : detail::TextRows<4>(y, h);
+  XorAnyBlock(&screen_.pixels[static_cast<size_t>(y * screen_.width + x)], block.data.data(), w, h);
 }
 
 void Machine::XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h) {
-  const int stride = width_;
+  const int stride = screen_.width;
   if (w == 17) {
     detail::XorRows<17>(target, source, h, stride);
   } else if (w == 33) {

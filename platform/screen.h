@@ -1,29 +1,11 @@
 // Display modes, palette, pixels and image blocks (the BASIC graphics statements).
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <span>
 
+#include "platform/image.h"
+
 namespace fs::platform {
-
-// A rectangle of attributes taken by GetImage. Empty (width 0) until captured.
-struct ImageBlock {
-  static constexpr int kMaxWidth = 33;
-  static constexpr int kMaxHeight = 31;
-  int16_t width = 0;
-  int16_t height = 0;
-  std::array<uint8_t, kMaxWidth * kMaxHeight> data{};
-  bool empty() const { return width == 0; }
-};
-
-// A block and the place PutImage puts it at, for PutImages.
-struct PlacedImage {
-  int16_t x, y;
-  const ImageBlock* block;
-};
-
-enum class LineForm { kLine, kBox, kFilledBox };
 
 // 12: 640 x 480, 16 attributes, 80 x 30 text. 13: 320 x 200, 256 attributes, 40 x 25 text.
 // Another mode clears the screen, homes the cursor and restores the default palette;

@@ -10,30 +10,30 @@ void Machine::PumpAudio() {
   const int rate = backend_.SampleRate();
   const int64_t now = Now();
   if (rate <= 0) {
-    notes_.Drop(now);
-    rendered_until_ = std::max(rendered_until_, now);
+    sound_.notes.Drop(now);
+    sound_.rendered_until = std::max(sound_.rendered_until, now);
     return;
   }
-  if (rendered_until_ < now && !notes_.Busy(rendered_until_)) {
+  if (sound_.rendered_until < now && !sound_.notes.Busy(sound_.rendered_until)) {
     // Nothing was queued since the last sound: the device played silence; carry on from now.
-    rendered_samples_ = now * rate / 1000000;
-    rendered_until_ = rendered_samples_ * 1000000 / rate;
+    sound_.rendered_samples = now * rate / 1000000;
+    sound_.rendered_until = sound_.rendered_samples * 1000000 / rate;
   }
   // Render ahead of the clock, but never past the queued notes: a piece the feeder hands
   // on when the queue runs low then starts right where the last note ends, with no gap.
   int64_t target = now + backend_.AudioLeadMicros();
-  if (notes_.Busy(now)) {
-    target = std::min(target, notes_.End(now));
+  if (sound_.notes.Busy(now)) {
+    target = std::min(target, sound_.notes.End(now));
   } else {
     target = now;
   }
-  while (rendered_until_ < target) {
-    const int64_t wanted = (target - rendered_until_) * rate / 1000000 + 1;
-    const int count = static_cast<int>(std::min<int64_t>(wanted, audio_buffer_.size()));
-    notes_.Render(rendered_until_, rate, audio_buffer_.data(), count);
-    backend_.QueueAudio(audio_buffer_.data(), static_cast<size_t>(count));
-    rendered_samples_ += count;
-    rendered_until_ = rendered_samples_ * 1000000 / rate;
+  while (sound_.rendered_until < target) {
+    const int64_t wanted = (target - sound_.rendered_until) * rate / 1000000 + 1;
+    const int count = static_cast<int>(std::min<int64_t>(wanted, sound_.buffer.size()));
+    sound_.notes.Render(sound_.rendered_until, rate, sound_.buffer.data(), count);
+    backend_.QueueAudio(sound_.buffer.data(), static_cast<size_t>(count));
+    sound_.rendered_samples += count;
+    sound_.rendered_until = sound_.rendered_samples * 1000000 / rate;
   }
 }
 
@@ -43,12 +43,12 @@ class Machine::PlaySink : public NoteSink {
   void OnNote(const Note& note) override {
     for (;;) {
       const int64_t now = machine_.Now();
-      if (machine_.notes_.Push(note, now, machine_.rendered_until_)) return;
+      if (machine_.sound_.notes.Push(note, now, machine_.sound_.rendered_until)) return;
       // Background music never holds the program up: a note with no room is dropped,
       // so the sound stays close behind the game.
-      if (machine_.play_state_.background) return;
+      if (machine_.sound_.state.background) return;
       // Foreground music waits for room: its next note starts, delivering events.
-      machine_.Wait(machine_.notes_.NextChange(now), false);
+      machine_.Wait(machine_.sound_.notes.NextChange(now), false);
     }
   }
 
@@ -59,26 +59,26 @@ class Machine::PlaySink : public NoteSink {
 void Machine::Play(std::string_view mml) {
   Tick();
   PlaySink sink(*this);
-  ParsePlay(mml, play_state_, sink);
+  ParsePlay(mml, sound_.state, sink);
   SetPlayCheck(true);
-  if (!play_state_.background) {
-    while (notes_.Busy(Now())) Wait(notes_.NextChange(Now()), false);
+  if (!sound_.state.background) {
+    while (sound_.notes.Busy(Now())) Wait(sound_.notes.NextChange(Now()), false);
   }
   PumpAudio();
 }
 
 void Machine::OnPlay(int n, std::function<void()> handler) {
-  play_threshold_ = n;
-  play_handler_ = std::move(handler);
+  sound_.threshold = n;
+  sound_.handler = std::move(handler);
   SetPlayCheck(true);
 }
 
 void Machine::PlayEvents(bool on) {
-  play_events_on_ = on;
+  sound_.events_on = on;
   SetPlayCheck(true);
 }
 
-int Machine::NotesWaiting() { return notes_.Waiting(Now()); }
+int Machine::NotesWaiting() { return sound_.notes.Waiting(Now()); }
 
 void Play(std::string_view mml) { Machine::Current().Play(mml); }
 void OnPlay(int n, std::function<void()> handler) {

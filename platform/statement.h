@@ -3,6 +3,11 @@
 
 namespace fs::platform {
 
+// Operations, and statements that are no operation, between two looks at the backend:
+// often enough that a closed window ends a busy loop at once, seldom enough that a tight
+// loop of puts stays cheap.
+inline constexpr int kPollInterval = 64;
+
 namespace detail {
 // Statements since the backend was last looked at; the look starts the count again.
 inline int statements_unlooked = 0;
@@ -14,7 +19,7 @@ void LookAtBackend();
 // that a loop of routine calls alone still ends. Does nothing when no machine runs.
 // Inline: a frame's every routine call passes here.
 inline void BetweenStatements() {
-  if (++detail::statements_unlooked >= 64) detail::LookAtBackend();  // as operations do
+  if (++detail::statements_unlooked >= kPollInterval) detail::LookAtBackend();
 }
 
 }  // namespace fs::platform

@@ -36,66 +36,69 @@ void Machine::Locate(int row, int col) {
   if (row < 1 || row > text_rows() || col < 1 || col > text_columns()) {
     RaiseRuntimeError(kIllegalFunctionCall);
   }
-  cursor_row_ = row;
-  cursor_col_ = col;
+  text_.cursor_row = row;
+  text_.cursor_col = col;
 }
 
 void Machine::ScrollUp() {
-  const int band = cell_height_ * width_;
-  const int total = width_ * height_;
-  std::copy(pixels_.begin() + band, pixels_.begin() + total, pixels_.begin());
-  std::fill(pixels_.begin() + (total - band), pixels_.begin() + total, uint8_t{0});
+  const int band = text_.cell_height * screen_.width;
+  const int total = screen_.width * screen_.height;
+  std::copy(screen_.pixels.begin() + band, screen_.pixels.begin() + total, screen_.pixels.begin());
+  std::fill(screen_.pixels.begin() + (total - band), screen_.pixels.begin() + total, uint8_t{0});
   // The cells move up with their pixels; the new bottom row is not known.
   const int columns = text_columns();
   const int rows = text_rows();
-  std::copy(cells_.begin() + columns, cells_.begin() + rows * columns, cells_.begin());
-  drawn_over_ = (drawn_over_ >> 1) | (uint32_t{1} << (rows - 1));
-  dirty_ = true;
+  std::copy(text_.cells.begin() + columns, text_.cells.begin() + rows * columns,
+            text_.cells.begin());
+  text_.drawn_over = (text_.drawn_over >> 1) | (uint32_t{1} << (rows - 1));
+  screen_.dirty = true;
 }
 
 void Machine::NewLine() {
-  cursor_col_ = 1;
-  if (cursor_row_ >= text_rows()) {
+  text_.cursor_col = 1;
+  if (text_.cursor_row >= text_rows()) {
     ScrollUp();
-    cursor_row_ = text_rows();
+    text_.cursor_row = text_rows();
   } else {
-    ++cursor_row_;
+    ++text_.cursor_row;
   }
 }
 
 void Machine::PutText(std::string_view text) {
   if (text.empty()) return;
   // Marked even when every cell already shows its character, as when each was drawn.
-  dirty_ = true;
+  screen_.dirty = true;
   while (!text.empty()) {
     // Choice: the wrap after the last column is taken lazily, when the next character
     // comes, so a full-width line followed by a new line does not leave an empty row.
-    if (cursor_col_ > text_columns()) NewLine();
-    const int text_row = cursor_row_ - 1;
+    if (text_.cursor_col > text_columns()) NewLine();
+    const int text_row = text_.cursor_row - 1;
     const uint32_t row_bit = uint32_t{1} << text_row;
-    uint16_t* const row_cells = &cells_[static_cast<size_t>(text_row * text_columns())];
-    if ((drawn_over_ & row_bit) != 0) {
-      std::fill_n(row_cells, text_columns(), kUnknownCell);
-      drawn_over_ &= ~row_bit;
+    uint16_t* const row_cells = &text_.cells[static_cast<size_t>(text_row * text_columns())];
+    if ((text_.drawn_over & row_bit) != 0) {
+      std::fill_n(row_cells, text_columns(), Text::kUnknownCell);
+      text_.drawn_over &= ~row_bit;
     }
     // The characters that go on this row.
-    const size_t run = std::min(text.size(), static_cast<size_t>(text_columns() - cursor_col_ + 1));
-    const Font& font = mode_ == 12 ? Font8x16() : Font8x8();
-    uint8_t* const band = &pixels_[static_cast<size_t>(text_row * cell_height_ * width_)];
+    const size_t run =
+        std::min(text.size(), static_cast<size_t>(text_columns() - text_.cursor_col + 1));
+    const Font& font = screen_.mode == 12 ? Font8x16() : Font8x8();
+    uint8_t* const band =
+        &screen_.pixels[static_cast<size_t>(text_row * text_.cell_height * screen_.width)];
     for (size_t i = 0; i < run; ++i) {
       const auto c = static_cast<unsigned char>(text[i]);
-      const int col = cursor_col_ - 1 + static_cast<int>(i);
+      const int col = text_.cursor_col - 1 + static_cast<int>(i);
       // A status line written every frame mostly writes what is there already.
       if (row_cells[col] == c) continue;
       row_cells[col] = c;
       const uint8_t* glyph = font.glyphs + c * font.height;
       uint8_t* row = band + col * 8;
-      for (int y = 0; y < cell_height_; ++y, row += width_) {
+      for (int y = 0; y < text_.cell_height; ++y, row += screen_.width) {
         const uint8_t bits = y < font.height ? glyph[y] : 0;
         std::memcpy(row, kGlyphRows[bits].data(), sizeof(PixelRow));
       }
     }
-    cursor_col_ += static_cast<int>(run);
+    text_.cursor_col += static_cast<int>(run);
     text.remove_prefix(run);
   }
 }
@@ -112,26 +115,26 @@ void Machine::Print(std::string_view text, bool newline) {
 }
 
 void Machine::DrawCursor(bool on) {
-  if (cursor_col_ > text_columns()) return;
-  const int row = cursor_row_;
-  const int col = cursor_col_;
+  if (text_.cursor_col > text_columns()) return;
+  const int row = text_.cursor_row;
+  const int col = text_.cursor_col;
   PutChar(on ? '_' : ' ');
-  cursor_row_ = row;
-  cursor_col_ = col;
+  text_.cursor_row = row;
+  text_.cursor_col = col;
 }
 
 std::string Machine::InputLine(std::string_view prompt, int rows) {
   Tick();
   Print(prompt, false);
   Print("? ", false);
-  const int first_row = cursor_row_;
+  const int first_row = text_.cursor_row;
   const int last_row = std::clamp(first_row + rows - 1, first_row, text_rows());
   std::string line;
   struct InputScope {
     bool& flag;
     explicit InputScope(bool& f) : flag(f) { flag = true; }
     ~InputScope() { flag = false; }
-  } scope(in_input_line_);
+  } scope(text_.in_input_line);
   for (;;) {
     DrawCursor(true);
     const std::string key = WaitKey();
@@ -140,31 +143,31 @@ std::string Machine::InputLine(std::string_view prompt, int rows) {
     const auto code = static_cast<unsigned char>(key[0]);
     if (code == kEnter) break;
     if (code == kBackspace) {
-      if (!line.empty() && cursor_col_ > 1) {
+      if (!line.empty() && text_.cursor_col > 1) {
         line.pop_back();
-        --cursor_col_;
-      } else if (!line.empty() && cursor_row_ > first_row) {
+        --text_.cursor_col;
+      } else if (!line.empty() && text_.cursor_row > first_row) {
         line.pop_back();
-        --cursor_row_;
-        cursor_col_ = text_columns();
+        --text_.cursor_row;
+        text_.cursor_col = text_columns();
       }
       continue;
     }
     if (code < 32) continue;
     // Choice: on its last row the answer stops short of the last column, which keeps the
     // cursor; on an earlier row it runs on to the next row at once, cursor and all.
-    if (cursor_row_ >= last_row && cursor_col_ >= text_columns()) continue;
+    if (text_.cursor_row >= last_row && text_.cursor_col >= text_columns()) continue;
     line += key;
     PutChar(code);
-    if (cursor_row_ < last_row && cursor_col_ > text_columns()) {
-      cursor_col_ = 1;
-      ++cursor_row_;
+    if (text_.cursor_row < last_row && text_.cursor_col > text_columns()) {
+      text_.cursor_col = 1;
+      ++text_.cursor_row;
     }
   }
   NewLine();
   bool watched_key_pressed = false;
-  for (const auto& k : function_keys_) watched_key_pressed |= k.pressed && k.watched;
-  in_input_line_ = false;
+  for (const auto& k : keys_.function_keys) watched_key_pressed |= k.pressed && k.watched;
+  text_.in_input_line = false;
   if (watched_key_pressed) {
     // The watched key's handler runs now that the line is ended; the line is dropped.
     DeliverEvents();

@@ -25,23 +25,23 @@ void Machine::WaitCounts(long counts) {
 
 void Machine::PaceFrame(long extra_counts) {
   Tick();
-  if (pacing_) {
-    const int64_t target = frame_end_ + ReferenceFrameMicros(frames_paced_++);
+  if (clock_.pacing) {
+    const int64_t target = clock_.frame_end + ReferenceFrameMicros(clock_.frames_paced++);
     if (Now() < target) Wait(target, false);
   }
   if (extra_counts > 0) Wait(Now() + extra_counts, false);
-  frame_end_ = Now();
+  clock_.frame_end = Now();
 }
 
 double Machine::Random() {
   // 24 bits, as a single-precision RND gives.
-  return static_cast<double>(random_() >> 8) / 16777216.0;
+  return static_cast<double>(clock_.random() >> 8) / 16777216.0;
 }
 
 void Machine::Seed(double v) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof bits);
-  random_.seed(static_cast<std::mt19937::result_type>(bits ^ (bits >> 32)));
+  clock_.random.seed(static_cast<std::mt19937::result_type>(bits ^ (bits >> 32)));
 }
 
 double Timer() { return Machine::Current().Timer(); }

@@ -7,10 +7,10 @@
 
 namespace fs::platform {
 
-HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+HeadlessBackend::HeadlessBackend(RunOptions options)
     : session_(std::move(options.script), options.wav_path, kSampleRate, false, options.gif_path),
-      limit_(TimeLimitMicros(options.seconds)),
-      stall_watch_(options.stall_seconds, std::move(options.program)) {}
+      limit_(TimeLimitMicros(options.seconds > 0 ? options.seconds : kHeadlessSeconds)),
+      stall_watch_(options.stall_seconds, std::move(options.title)) {}
 
 void HeadlessBackend::Poll(KeySink& keys) {
   stall_watch_.Check();

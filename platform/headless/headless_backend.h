@@ -9,20 +9,10 @@
 #include <vector>
 
 #include "platform/headless/stall_watch.h"
-#include "platform/host/key_script.h"
+#include "platform/host/run_options.h"
 #include "platform/host/session.h"
 
 namespace fs::platform {
-
-struct HeadlessOptions {
-  std::vector<KeyScriptItem> script;
-  double seconds = 600;  // the run ends when the clock would pass this
-  std::string wav_path;  // empty: no sound is rendered
-  // Real seconds without a wait that stop the run (see StallWatch); 0: never.
-  double stall_seconds = 0;
-  std::string program;   // the program's name, for the watch's message
-  std::string gif_path;  // a GIF clip of the whole run
-};
 
 class HeadlessBackend : public HostBackend {
  public:
@@ -34,9 +24,12 @@ class HeadlessBackend : public HostBackend {
   // as played (a device that ran dry).
   static constexpr int64_t kAudioLeadMicros = 20000;
 
-  HeadlessBackend() : HeadlessBackend(HeadlessOptions{}) {}
+  // A run with no script and no files that no stall watch ends, for a program run inside
+  // a test.
+  HeadlessBackend() : HeadlessBackend(Unwatched()) {}
+  // Uses the script, the time limit, the stall watch, the WAV and GIF paths of options.
   // Throws std::runtime_error when the WAV or GIF file cannot be created.
-  explicit HeadlessBackend(HeadlessOptions options);
+  explicit HeadlessBackend(RunOptions options);
   ~HeadlessBackend() override { CloseWav(); }
   HeadlessBackend(const HeadlessBackend&) = delete;
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -69,6 +62,12 @@ class HeadlessBackend : public HostBackend {
   bool CloseWav() override;
 
  private:
+  static RunOptions Unwatched() {
+    RunOptions options;
+    options.stall_seconds = 0;
+    return options;
+  }
+
   HostSession session_;
   int64_t now_ = 0;
   int64_t limit_ = 0;

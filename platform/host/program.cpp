@@ -16,17 +16,6 @@
 namespace fs::platform {
 namespace {
 
-struct Options {
-  bool help = false;
-  bool headless = false;
-  std::optional<std::string> keys;
-  std::string shot;
-  std::string wav;
-  std::string gif;
-  std::string record;
-  std::optional<double> seconds;
-};
-
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -66,9 +55,12 @@ void PrintHelp(const ProgramInfo& info) {
       "  1  a run-time error ended it, or the window or a file could not be made\n"
       "  2  the command line was wrong\n"
       "  3  the run ended while a game's error screen waited for C\n"
-      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
-      "An error that ends a run is also written on standard error.\n",
+      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n",
       kStallSeconds);
+  for (const auto& [status, meaning] : info.statuses) {
+    std::printf("  %d  %s\n", status, meaning.c_str());
+  }
+  std::printf("An error that ends a run is also written on standard error.\n");
 }
 
 double ReadSeconds(const std::string& text) {
@@ -90,8 +82,10 @@ std::string ReadScript(const std::string& value) {
   return text.str();
 }
 
-Options Parse(int argc, char** argv, const ProgramInfo& info) {
-  Options options;
+RunOptions Parse(int argc, char** argv, const ProgramInfo& info) {
+  RunOptions options;
+  options.title = info.name;
+  std::optional<std::string> keys;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::optional<std::string> inline_value;
@@ -114,15 +108,15 @@ Options Parse(int argc, char** argv, const ProgramInfo& info) {
       flag();
       options.headless = true;
     } else if (arg == "--keys") {
-      options.keys = value();
+      keys = value();
     } else if (arg == "--shot") {
-      options.shot = value();
+      options.shot_path = value();
     } else if (arg == "--wav") {
-      options.wav = value();
+      options.wav_path = value();
     } else if (arg == "--gif") {
-      options.gif = value();
+      options.gif_path = value();
     } else if (arg == "--record") {
-      options.record = value();
+      options.record_path = value();
     } else if (arg == "--seconds") {
       options.seconds = ReadSeconds(value());
     } else {
@@ -143,10 +137,11 @@ Options Parse(int argc, char** argv, const ProgramInfo& info) {
       }
     }
   }
-  if (options.headless && !options.record.empty()) {
+  if (options.headless && !options.record_path.empty()) {
     throw UsageError(
         "--record records the keys typed in the window; it does not go with --headless");
   }
+  if (keys) options.script = ParseKeyScript(ReadScript(*keys));
   return options;
 }
 
@@ -162,15 +157,13 @@ bool WriteText(const std::string& path, const std::string& text) {
 int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main,
            const BackendMaker& make) {
   const char* name = info.name.c_str();
-  Options options;
-  std::vector<KeyScriptItem> script;
+  RunOptions options;
   try {
     options = Parse(argc, argv, info);
     if (options.help) {
       PrintHelp(info);
       return 0;
     }
-    if (options.keys) script = ParseKeyScript(ReadScript(*options.keys));
   } catch (const std::exception& e) {  // UsageError, KeyScriptError
     std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, e.what(), name);
     return 2;
@@ -178,15 +171,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
 
   std::unique_ptr<HostBackend> backend;
   try {
-    LaunchOptions launch;
-    launch.title = info.name;
-    launch.headless = options.headless;
-    launch.script = std::move(script);
-    launch.seconds = options.seconds;
-    launch.wav_path = options.wav;
-    launch.gif_path = options.gif;
-    launch.record = !options.record.empty();
-    backend = make(std::move(launch));
+    backend = make(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", name, e.what());
     if (!options.headless) std::fprintf(stderr, "(--headless runs without a window)\n");
@@ -209,9 +194,10 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
       std::fprintf(stderr, "%s: %s\n", name, e.what());
       status = 1;
     }
-    if (!options.shot.empty() && machine) {
-      if (!WritePng(options.shot, machine->CurrentFrame())) {
-        std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name, options.shot.c_str());
+    if (!options.shot_path.empty() && machine) {
+      if (!WritePng(options.shot_path, machine->CurrentFrame())) {
+        std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name,
+                     options.shot_path.c_str());
         if (status == 0) status = 1;
       }
     }
@@ -220,10 +206,10 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
 
   backend->CloseWav();
   int failures = backend->session().output_failures();
-  if (!options.record.empty() &&
-      !WriteText(options.record,
+  if (!options.record_path.empty() &&
+      !WriteText(options.record_path,
                  backend->session().RecordedScript(backend->StartSecondsSinceMidnight()))) {
-    std::fprintf(stderr, "%s: cannot write %s\n", name, options.record.c_str());
+    std::fprintf(stderr, "%s: cannot write %s\n", name, options.record_path.c_str());
     ++failures;
   }
   if (failures > 0 && status == 0) status = 1;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs::platform {
@@ -20,6 +21,8 @@ struct ProgramInfo {
   std::string name;     // "fsdemo"
   std::string summary;  // one line for --help
   std::vector<ExtraOption> extra;
+  // Exit statuses of this program beyond the common ones, for --help.
+  std::vector<std::pair<int, std::string>> statuses{};
 };
 
 // Parses argv, makes the backend and the machine, runs `main` and returns the exit

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/code_page.h"
 #include "platform/host/png_writer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -17,11 +18,11 @@
 #include "platform/sdl/window_place.h"
 
 namespace fs::platform {
-SdlBackend::SdlBackend(SdlOptions options)
+SdlBackend::SdlBackend(RunOptions options)
     : title_(std::move(options.title)),
       place_file_(std::move(options.place_file)),
-      session_(std::move(options.script), options.wav_path, kSampleRate, options.record,
-               options.gif_path) {
+      session_(std::move(options.script), options.wav_path, kSampleRate,
+               !options.record_path.empty(), options.gif_path) {
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -138,12 +139,9 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
       HandleKeyDown(event, keys);
       return;
     case SDL_TEXTINPUT:
-      // Printable ASCII only: the font's upper half is code page 437, not what the
-      // keyboard's text is in.
-      for (const char* p = event.text.text; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 32 && c < 127) Push(keys, c);
-      }
+      // The keyboard's text is UTF-8; the program's characters, like the font, are code
+      // page 437's ("ë" is 137). A character the code page lacks is not typed.
+      for (const char c : Cp437FromUtf8(event.text.text)) Push(keys, static_cast<unsigned char>(c));
       return;
     default:
       return;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/host/audio_stream.h"
-#include "platform/host/key_script.h"
+#include "platform/host/run_options.h"
 #include "platform/host/session.h"
 
 union SDL_Event;
@@ -22,17 +22,6 @@ namespace fs::platform {
 class SdlScreen;
 class SdlAudio;
 
-struct SdlOptions {
-  std::string title;                  // the program's name
-  std::vector<KeyScriptItem> script;  // keys typed for the program, on the wall clock
-  double seconds = 0;                 // the run ends after this long; 0: no limit
-  std::string wav_path;               // also write the music into this WAV file
-  std::string gif_path;               // also record the whole run as a GIF clip
-  bool record = false;                // keep the keys for RecordedScript
-  std::string place_file;             // the window opens where this file says, and keeps
-                                      // its place there (window_place.h)
-};
-
 class SdlBackend : public HostBackend {
  public:
   static constexpr int kSampleRate = 44100;
@@ -41,8 +30,10 @@ class SdlBackend : public HostBackend {
   static constexpr int64_t kPumpMicros = 4000;
 
   // Opens the window (and the sound device, when there is one: without it the program
-  // runs silently). Throws std::runtime_error when no window can be opened.
-  explicit SdlBackend(SdlOptions options);
+  // runs silently), titled options.title, at options.place_file's place; keys of
+  // options.script come on the wall clock. Throws std::runtime_error when no window can be
+  // opened.
+  explicit SdlBackend(RunOptions options);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

@@ -38,10 +38,10 @@ constexpr int64_t kMaxLagMicros = 250000;
 
 }  // namespace
 
-WebBackend::WebBackend(LaunchOptions options)
+WebBackend::WebBackend(RunOptions options)
     : session_(std::move(options.script), "", 0, false),
       start_wall_ms_(emscripten_get_now()),
-      limit_(TimeLimitMicros(options.seconds.value_or(0))),
+      limit_(TimeLimitMicros(options.seconds)),
       start_seconds_(session_.Seed(LocalSecondsSinceMidnight())),
       sample_rate_(fs_page_sample_rate()) {}
 

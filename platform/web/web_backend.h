@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/host/launch.h"
+#include "platform/host/run_options.h"
 #include "platform/host/session.h"
 
 namespace fs::platform {
@@ -20,7 +20,7 @@ class WebBackend : public HostBackend {
   static constexpr int64_t kAudioLeadMicros = 100000;
 
   // A page has no files to write: a WAV file and a recording are not offered.
-  explicit WebBackend(LaunchOptions options);
+  explicit WebBackend(RunOptions options);
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 

@@ -18,7 +18,7 @@ EM_JS(void, fs_page_ended, (int status), { fsPage.ended(status); });
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main) {
   const int status =
-      Launch(argc, argv, info, main, [](LaunchOptions options) -> std::unique_ptr<HostBackend> {
+      Launch(argc, argv, info, main, [](RunOptions options) -> std::unique_ptr<HostBackend> {
         return std::make_unique<WebBackend>(std::move(options));
       });
   fs_page_ended(status);

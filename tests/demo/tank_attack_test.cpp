@@ -328,7 +328,7 @@ TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
 TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreAllDrivenWithinTwoSeconds) {
   std::string script = "{wait 1}";  // by then the first frame has cleared the scenery
   for (int i = 0; i < 50; ++i) script += "da";
-  platform::HeadlessOptions options;
+  platform::RunOptions options;
   options.script = platform::ParseKeyScript(script);
   platform::HeadlessBackend typed(options);
   platform::Machine machine{typed};

@@ -153,7 +153,7 @@ TEST_F(DemoDiskTest, FirstFileMissingAbortsTheProgram) {
   run.script.Then([&] { shown = Rows(15, 17); });
   run.script.Answer("n");
   run.script.Answer("x");
-  EXPECT_EQ(run.Run(), 1) << "the program ends after X";
+  EXPECT_EQ(run.Run(), kDemoRunAborted) << "the program ends after X";
   EXPECT_EQ(shown, (std::vector<std::string>{Bad("fscode.txt", kMissing),
                                              "  Errors encountered - run aborted", "Press X ? _"}));
   EXPECT_TRUE(DiskFiles().empty());
@@ -170,7 +170,7 @@ TEST_F(DemoDiskTest, ThirdFileMissingTakesTheFirstTwoOffTheDiskAgain) {
     on_disk = DiskFiles();
   });
   run.script.Answer("X");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"),
                                              Bad("fsdemo.txt", kMissing),
                                              "  Errors encountered - run aborted"}));
@@ -202,7 +202,7 @@ TEST_F(DemoDiskTest, ChangedByteIsFoundExceptInTheFileWithoutCheck) {
       EXPECT_EQ(status, -1);
       EXPECT_EQ(shown.back(), "      Copy made successfully");
     } else {
-      EXPECT_EQ(status, 1);
+      EXPECT_EQ(status, kDemoRunAborted);
       EXPECT_NE(std::find(shown.begin(), shown.end(), Bad(r.name, kModified)), shown.end());
     }
   }
@@ -217,7 +217,7 @@ TEST_F(DemoDiskTest, WrongLengthIsReportedEvenWhenTheContentsDifferToo) {
   std::vector<std::string> shown;
   run.script.Then([&] { shown = Rows(15, 17); });
   run.script.Answer("X");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Bad("fsdemo.exe", kLength),
                                              "  Errors encountered - run aborted"}));
 }
@@ -296,7 +296,7 @@ TEST_F(DemoDiskTest, QuickCopyOpensNoSourceFileBeforeCopying) {
   std::string verified;
   run.script.Then([&] { verified = Row(15); });
   run.script.Answer("X");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   // Each file is called OK unread, but the disk is not called a good one: fsdemo.exe never
   // reached it and fscode.txt is not the length of the kit's.
   EXPECT_EQ(shown, (std::vector<std::string>{
@@ -497,7 +497,7 @@ TEST_F(DemoDiskTest, AbortLeavesTheUsersReadOnlyFileOnAReusedDisk) {
     on_disk = Snapshot(drive);
   });
   run.script.Answer("x");
-  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Run(), kDemoRunAborted);
   EXPECT_EQ(shown, (std::vector<std::string>{Ok("fscode.txt"), Ok("fsdemo.exe"),
                                              Bad("fsdemo.txt", kMissing),
                                              "  Errors encountered - run aborted", "Press X ? _"}));

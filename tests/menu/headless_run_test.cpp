@@ -15,7 +15,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 int RunScript(std::string_view keys, Session& session) {
-  platform::HeadlessOptions options;
+  platform::RunOptions options;
   options.script = platform::ParseKeyScript(keys);
   platform::HeadlessBackend backend(options);
   platform::Machine machine(backend);

@@ -106,7 +106,7 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
       const PlacedImage one{0, 100, &block};
       m.PutImages({&one, 1});
     } else {
-      m.PutImage(0, 100, block);
+      PutImage(0, 100, block);  // m is the current machine
     }
     m.Locate(14, 1);
     m.Print("ab", false);  // drawn again only if its row is known to be drawn over
@@ -130,7 +130,7 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
             m.PutImages(std::span(puts).subspan(i, to - i));
             i = to;
           } else {
-            m.PutImage(puts[i].x, puts[i].y, block);
+            PutImage(puts[i].x, puts[i].y, block);
             ++i;
           }
         } catch (const BasicError& e) {

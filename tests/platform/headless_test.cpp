@@ -37,8 +37,8 @@ fsys::path TestDir() {
   return dir;
 }
 
-HeadlessOptions Script(const std::string& text, double seconds = 600) {
-  HeadlessOptions options;
+RunOptions Script(const std::string& text, double seconds = 600) {
+  RunOptions options;
   options.script = ParseKeyScript(text);
   options.seconds = seconds;
   return options;
@@ -230,7 +230,7 @@ uint32_t Le32(const std::vector<char>& b, size_t at) {
 
 TEST(HeadlessTest, MusicIsCapturedIntoAWavFileOfTheRunsLength) {
   const fsys::path wav = TestDir() / "music.wav";
-  HeadlessOptions options = Script("");
+  RunOptions options = Script("");
   options.wav_path = wav.string();
   {
     HeadlessBackend backend(std::move(options));
@@ -267,7 +267,7 @@ TEST(WavWriterTest, FailsCleanlyWhereNoFileCanBeMade) {
   EXPECT_FALSE(wav.is_open());
   const int16_t s[2] = {1, 2};
   EXPECT_FALSE(wav.Write(s, 2));
-  HeadlessOptions options;
+  RunOptions options;
   options.wav_path = "/nonexistent-dir/x.wav";
   EXPECT_THROW(HeadlessBackend{std::move(options)}, std::runtime_error);
 }
@@ -282,10 +282,10 @@ TEST(HeadlessTest, AShotThatCannotBeWrittenIsCountedAndTheRunGoesOn) {
 
 // The clock of a headless run moves only in waits, so its time limit never comes for a
 // loop that never waits: the stall watch stops it after its time of real time.
-HeadlessOptions Watched(double stall_seconds) {
-  HeadlessOptions options = Script("");
+RunOptions Watched(double stall_seconds) {
+  RunOptions options = Script("");
   options.stall_seconds = stall_seconds;
-  options.program = "fstest";
+  options.title = "fstest";
   return options;
 }
 

@@ -68,7 +68,7 @@ class SdlKeysTest : public ::testing::Test {
 };
 
 TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   constexpr uint16_t kExt = KeySink::kExtended;
@@ -92,7 +92,7 @@ TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
 }
 
 TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   std::array<Rgb6, 256> palette{};
@@ -115,7 +115,7 @@ std::string WindowTitle() {
 }
 
 TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   std::array<Rgb6, 256> palette{};
@@ -143,11 +143,24 @@ TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
 }
 
 TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   KeyDown(SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(Deliver(backend).empty());
+}
+
+TEST_F(SdlKeysTest, TypedLettersBeyondAsciiComeAsTheCodePagesCharacters) {
+  RunOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  Text("Zo\xc3\xab");  // Zoë
+  Text(
+      "Qu\xc3\xa9"
+      "bec");             // Québec
+  Text("\xe2\x82\xac!");  // the euro sign is not in the code page
+  EXPECT_EQ(Deliver(backend),
+            (std::vector<uint16_t>{'Z', 'o', 137, 'Q', 'u', 130, 'b', 'e', 'c', '!'}));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class SdlTest : public ::testing::Test {
 };
 
 TEST_F(SdlTest, OpensPresentsPollsAndCloses) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   SdlBackend backend(std::move(options));
   palette[1] = {63, 0, 0};
@@ -76,10 +76,10 @@ TEST_F(SdlTest, OpensPresentsPollsAndCloses) {
 }
 
 TEST_F(SdlTest, TypesAScriptOnTheWallClockAndRecordsWhatWasTaken) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   options.script = ParseKeyScript("{seed 40000.25}a{{}{wait 0.05}{F1}");
-  options.record = true;
+  options.record_path = "keys.txt";  // only the launcher writes it
   SdlBackend backend(std::move(options));
   EXPECT_DOUBLE_EQ(backend.StartSecondsSinceMidnight(), 40000.25);
   SinkWithRoom keys(15);
@@ -104,11 +104,11 @@ TEST_F(SdlTest, TypesAScriptOnTheWallClockAndRecordsWhatWasTaken) {
 }
 
 TEST_F(SdlTest, AScriptedKeyWaitsForRoomAndTheTimeLimitEndsTheRun) {
-  SdlOptions options;
+  RunOptions options;
   options.title = "fstest";
   options.script = ParseKeyScript("xyz");
   options.seconds = 0.05;
-  options.record = true;
+  options.record_path = "keys.txt";  // only the launcher writes it
   SdlBackend backend(std::move(options));
   SinkWithRoom keys(2);
   backend.Poll(keys);
@@ -158,7 +158,7 @@ TEST_F(SdlTest, TheWindowOpensWhereItsPlaceFileSaysAndLeavesItsPlaceThere) {
   for (const char* before : {"123 45 800 600", "nonsense"}) {
     std::ofstream(path, std::ios::trunc) << before;
     {
-      SdlOptions options;
+      RunOptions options;
       options.title = "fstest";
       options.place_file = path;
       SdlBackend backend(std::move(options));
