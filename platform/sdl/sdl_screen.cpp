@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -56,6 +57,23 @@ bool OpenGlIsSoftware(SDL_Window* window) {
   return !direct;
 }
 
+// The X server connection's socket, where the window's events come in; -1 for another
+// window system.
+int DisplaySocket(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return -1;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return -1;
+  using ConnectionNumber = int (*)(Display*);
+  const auto number = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber"));
+  const int fd = number != nullptr ? number(info.info.x11.display) : -1;
+  dlclose(x11);
+  return fd;
+}
+
 int64_t WallMicros() {
   static const uint64_t rate = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   const uint64_t counts = SDL_GetPerformanceCounter();
@@ -97,6 +115,7 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
     throw std::runtime_error("cannot open a window: " + why);
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (IsDriver("x11")) display_socket_ = DisplaySocket(window_);
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -110,6 +129,24 @@ SdlScreen::~SdlScreen() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlScreen::WaitForEvents(int64_t micros) {
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+  if (display_socket_ < 0) {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
+    return;
+  }
+  // Everything the window gets comes through the display's socket, read to its end by the
+  // pump above; a pad is read only by pumping.
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) {
+    micros = std::min<int64_t>(micros, kPadPollMicros);
+  }
+  pollfd socket{display_socket_, POLLIN, 0};
+  const timespec timeout{static_cast<time_t>(micros / 1000000),
+                         static_cast<long>(micros % 1000000 * 1000)};
+  ppoll(&socket, 1, &timeout, nullptr);
 }
 
 bool SdlScreen::WantsPresent() const { return pace_.Due(WallMicros()); }

@@ -43,6 +43,8 @@ class SdlScreen {
   // true when a changed frame would be presented now: once a refresh, on the refresh's
   // beat, so that frames that come at the display's rate are each shown once.
   bool WantsPresent() const;
+  // Sleeps until the window or a pad has events, at most `micros`.
+  void WaitForEvents(int64_t micros);
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();
   // The window changed size: its pixels and the scale are made anew at the next draw.
@@ -56,7 +58,11 @@ class SdlScreen {
   void DrawWithRenderer(const Frame& frame);
   bool PrepareSurface();
 
+  // Pads are looked at this often while a wait sleeps.
+  static constexpr int64_t kPadPollMicros = 8000;
+
   SDL_Window* window_ = nullptr;
+  int display_socket_ = -1;  // where the window's events come in, -1: not known
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;

@@ -33,8 +33,6 @@ EM_ASYNC_JS(void, fs_page_sleep, (double ms), { await fsPage.sleep(ms); });
 // clang-format on
 
 constexpr int64_t kPresentMicros = 16667;
-// A program this far behind real time has its lost time forgiven.
-constexpr int64_t kMaxLagMicros = 250000;
 
 }  // namespace
 
@@ -74,31 +72,19 @@ void WebBackend::Poll(KeySink& keys) {
     const uint16_t code =
         WebKeyCode(key.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
     // A key pressed while the buffer is full is lost, as on the PC.
-    if (code != 0) session_.Type(keys, code, clock_);
+    if (code != 0) session_.Type(keys, code, clock_.now());
   }
-  session_.Deliver(clock_, keys);
-  if (limit_ > 0 && clock_ >= limit_) session_.EndRun(limit_);
+  session_.Deliver(clock_.now(), keys);
+  if (limit_ > 0 && clock_.now() >= limit_) session_.EndRun(limit_);
 }
 
 void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
-  constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
-  for (;;) {
-    Poll(keys);
-    if (wake_on_key && keys.HasKey()) return;
-    if (until >= 0 && clock_ >= until) return;
-    int64_t next = until >= 0 ? until : kForever;
-    if (const int64_t due = session_.NextDue(); due >= 0) next = std::min(next, due);
-    if (limit_ > 0) next = std::min(next, limit_);
-    const int64_t wall = ProgramWall();
-    if (wall >= next) {
-      clock_ = std::max(clock_, next);
-      if (wall - clock_ > kMaxLagMicros) lag_ += wall - clock_;
-      continue;
-    }
-    fs_page_sleep(next == kForever ? -1.0 : static_cast<double>(next - wall) / 1000.0);
-    // The clock moves to the moment the page woke the program: the end of the wait or a key.
-    clock_ = std::max(clock_, std::min(ProgramWall(), next));
-  }
+  clock_.Wait(*this, session_, until, wake_on_key, keys, limit_);
+}
+
+void WebBackend::Sleep(int64_t micros, bool /*wake_on_key*/) {
+  // The page wakes the program at the end of the sleep or at a key.
+  fs_page_sleep(micros == ProgramClock::kForever ? -1.0 : static_cast<double>(micros) / 1000.0);
 }
 
 void WebBackend::QueueAudio(const int16_t* samples, size_t count) {
