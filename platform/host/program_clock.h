@@ -46,8 +46,8 @@ class ProgramClock {
 
   // Waits until the clock reaches `until` (< 0: no end) or, when wake_on_key, a key is
   // waiting; items of the session's script and the time limit (0: none) fall due on the way.
-  void Wait(Host& host, const HostSession& session, int64_t until, bool wake_on_key,
-            KeySink& keys, int64_t limit) {
+  void Wait(Host& host, const HostSession& session, int64_t until, bool wake_on_key, KeySink& keys,
+            int64_t limit) {
     for (;;) {
       host.Poll(keys);
       if (wake_on_key && keys.HasKey()) return;

@@ -44,7 +44,7 @@ class SdlAudio {
   uint64_t counter_start_ = 0;
   uint64_t counter_rate_ = 1;
   std::optional<AudioStream> stream_;  // made once the device's buffer size is known
-  bool held_ = false;                   // this thread keeps the device locked
+  bool held_ = false;                  // this thread keeps the device locked
 };
 
 }  // namespace fs::platform

@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
-#include <cerrno>
-#include <ctime>
 
 #include "platform/code_page.h"
 #include "platform/host/png_writer.h"
@@ -205,10 +205,11 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
   // what came meanwhile is taken as it ends, before the program could have seen it.
   if (!wake_on_key && micros <= kBlindSleepMicros) {
     SleepMicros(micros);
+    last_pump_ = -kPumpMicros;  // the next poll asks
   } else {
     screen_->WaitForEvents(std::min<int64_t>(micros, 1000000));
+    last_pump_ = WallMicros();
   }
-  last_pump_ = WallMicros();
 }
 
 int SdlBackend::SampleRate() { return audio_->open() || session_.wav_open() ? kSampleRate : 0; }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/host/frame_convert.h"
+#include "platform/sdl/x_shm_pixels.h"
 
 namespace fs::platform {
 namespace {
@@ -100,8 +101,9 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
       (IsDriver("dummy") || IsDriver("offscreen") ||
        (IsDriver("x11") && OpenGlIsSoftware(window_)))) {
     // The window's own pixels, with no renderer behind them.
+    if (IsDriver("x11")) shared_ = XShmPixels::For(window_);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    own_pixels = PrepareSurface();
+    own_pixels = shared_ != nullptr || PrepareSurface();
   }
   if (window_ != nullptr && !own_pixels) {
     renderer_ =
@@ -124,6 +126,7 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
 }
 
 SdlScreen::~SdlScreen() {
+  shared_.reset();
   if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -200,7 +203,47 @@ bool SdlScreen::PrepareSurface() {
   return true;
 }
 
+void SdlScreen::DrawShared(const Frame& frame, const std::vector<PixelRect>& rects) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (!shared_->Prepare(width, height)) return;
+  uint32_t* pixels = shared_->pixels();
+  const int pitch = shared_->pitch();
+  const Layout layout{frame.width, frame.height, width, height};
+  const bool whole = !(layout_ == layout);
+  if (whole) {
+    layout_ = layout;
+    scaler_.Configure(frame.width, frame.height, FitFourByThree(width, height));
+    for (int y = 0; y < height; ++y) std::fill_n(pixels + ptrdiff_t{y} * pitch, width, 0u);
+  }
+  if (whole || colours_format_ != SDL_PIXELFORMAT_RGB888 ||
+      std::memcmp(colours_of_.data(), frame.palette->data(), sizeof colours_of_) != 0) {
+    colours_of_ = *frame.palette;
+    colours_format_ = SDL_PIXELFORMAT_RGB888;
+    for (size_t i = 0; i < colours_.size(); ++i) {
+      const Rgb6 c = colours_of_[i];
+      colours_[i] = uint32_t{Expand6(c.r)} << 16 | uint32_t{Expand6(c.g)} << 8 | Expand6(c.b);
+    }
+  }
+  window_rects_.clear();
+  if (whole) {
+    scaler_.Draw(frame, colours_, {0, 0, frame.width, frame.height}, pixels, pitch);
+    window_rects_.push_back({0, 0, width, height});
+  } else {
+    for (const PixelRect& r : rects) {
+      scaler_.Draw(frame, colours_, r, pixels, pitch);
+      const PixelRect c = scaler_.Cover(r);
+      if (c.w > 0 && c.h > 0) window_rects_.push_back({c.x, c.y, c.w, c.h});
+    }
+  }
+  shared_->Put(window_rects_);
+}
+
 void SdlScreen::DrawRects(const Frame& frame, const std::vector<PixelRect>& rects) {
+  if (shared_ != nullptr) {
+    DrawShared(frame, rects);
+    return;
+  }
   if (!PrepareSurface()) return;
   SDL_Surface* target = surface_->format->BytesPerPixel == 4 ? surface_ : canvas_;
   const Layout layout{frame.width, frame.height, surface_->w, surface_->h};

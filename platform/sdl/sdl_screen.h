@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
@@ -23,6 +24,8 @@ struct SDL_Surface;
 struct SDL_Rect;
 
 namespace fs::platform {
+
+class XShmPixels;
 
 class SdlScreen {
  public:
@@ -55,6 +58,7 @@ class SdlScreen {
  private:
   // Draws the changed rectangles of the frame (all of it when the layout changed).
   void DrawRects(const Frame& frame, const std::vector<PixelRect>& rects);
+  void DrawShared(const Frame& frame, const std::vector<PixelRect>& rects);
   void DrawWithRenderer(const Frame& frame);
   bool PrepareSurface();
 
@@ -74,8 +78,9 @@ class SdlScreen {
     bool operator==(const Layout&) const = default;
   };
 
-  SDL_Surface* surface_ = nullptr;  // the window's pixels, when no renderer draws
-  SDL_Surface* canvas_ = nullptr;   // 32-bit pixels for a window that has fewer
+  std::unique_ptr<XShmPixels> shared_;  // the window's pixels shared with the X server
+  SDL_Surface* surface_ = nullptr;      // else SDL's window pixels, when no renderer draws
+  SDL_Surface* canvas_ = nullptr;       // 32-bit pixels for a window that has fewer
   Layout layout_;
   NearestScaler scaler_;
   std::array<uint32_t, 256> colours_{};  // the palette in the pixels' format

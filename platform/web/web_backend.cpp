@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/web/page_pixels.h"
 #include "platform/web/web_keys.h"

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/host/program_clock.h"
 #include "platform/host/run_options.h"
 #include "platform/host/session.h"
 
