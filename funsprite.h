@@ -3,6 +3,7 @@
 // manual, and RunGame. The kit's start-up and error machinery stay inside it.
 #pragma once
 
+#include "kit/operations.h"
 #include "kit/run_game.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
@@ -72,9 +73,7 @@ using platform::ClearScreen;
 using platform::DrawLine;
 using platform::GetPixel;
 using platform::LineForm;
-using platform::Locate;
 using platform::NumberText;
-using platform::Play;
 using platform::Print;
 using platform::ReadKey;
 using platform::RoundHalfEven;
@@ -82,6 +81,10 @@ using platform::SetPixel;
 using platform::Sleep;
 using platform::Timer;
 using platform::WaitKey;
+
+// These two with the game's line, for the error they may raise.
+using kit::Locate;
+using kit::Play;
 
 using kit::RunGame;
 

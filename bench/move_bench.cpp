@@ -2,15 +2,18 @@
 // the same blocks with no library logic, at MOVE's own places and on a grid; and heap
 // allocations per call of the per-frame routines.
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "library/routines.h"
@@ -114,14 +117,111 @@ BENCHMARK(BM_Move)->Arg(1)->Arg(2)->ComputeStatistics("min", Fastest);
 
 // The plain loops: a block combined by exclusive-or into a screen array, with nothing
 // else. Block width, height and screen width are constants, so the compiler makes each
-// block straight-line vector code. Of the plain forms any can be the fastest: with
-// __restrict the compiler may reorder the whole block, without it each row is combined in
-// order, and either with its rows written out in line or as a loop; a run takes the
-// fastest.
-template <int ScreenWidth, int W, int H, bool Restrict, bool Unroll>
+// block straight-line code. Any of the plain forms can be the fastest; a run takes the
+// fastest:
+//   0 the byte loop; 1 with __restrict (the compiler may reorder the whole block);
+//   2, 3 the same with the rows written out in line;
+//   4 each row as 16-byte pieces and the last byte, all loaded before any is stored;
+//   5 the same in 8-byte words; 6 in SSE2 16-byte pieces; 7 in AVX2 32-byte pieces (run
+//   only where the processor has AVX2); 8 in 16-byte vector types.
+enum Form {
+  kBytes,
+  kRestrict,
+  kUnrolled,
+  kRestrictUnrolled,
+  kPieces,
+  kWords,
+  kSse2,
+  kAvx2,
+  kVector
+};
+constexpr int kForms = 9;
+
+#if defined(__GNUC__)
+#define FS_AVX2 __attribute__((target("avx2")))
+#else
+#define FS_AVX2
+#endif
+
+template <class Piece>
+inline Piece Xor(Piece a, const Piece& b) {
+  if constexpr (std::is_integral_v<Piece> || !std::is_class_v<Piece>) {
+    return a ^ b;
+  } else {
+    for (size_t i = 0; i < a.size(); ++i) a[i] ^= b[i];
+    return a;
+  }
+}
+
+// One row of W bytes in pieces of Piece bytes (a type that Xor combines), loaded before
+// any is stored; the pieces stored with one copy (OneStore) or each on its own.
+template <class Piece, int W, bool OneStore>
+inline void XorRowInPieces(uint8_t* to, const uint8_t* from) {
+  constexpr int kSize = static_cast<int>(sizeof(Piece));
+  constexpr int kCount = W / kSize;
+  constexpr int kDone = kCount * kSize;
+  std::array<Piece, kCount> pieces;
+  std::array<uint8_t, W - kDone> rest;
+  for (int p = 0; p < kCount; ++p) {
+    Piece a, b;
+    std::memcpy(&a, to + p * kSize, sizeof(Piece));
+    std::memcpy(&b, from + p * kSize, sizeof(Piece));
+    pieces[static_cast<size_t>(p)] = Xor(a, b);
+  }
+  for (int i = kDone; i < W; ++i) rest[static_cast<size_t>(i - kDone)] = to[i] ^ from[i];
+  if constexpr (OneStore) {
+    std::memcpy(to, pieces.data(), sizeof pieces);
+  } else {
+    for (int p = 0; p < kCount; ++p) {
+      std::memcpy(to + p * kSize, &pieces[static_cast<size_t>(p)], sizeof(Piece));
+    }
+  }
+  std::memcpy(to + kDone, rest.data(), rest.size());
+}
+
+template <int W>
+inline void XorRowSse2(uint8_t* to, const uint8_t* from) {
+  constexpr int kCount = W / 16;
+  __m128i pieces[kCount];
+  for (int p = 0; p < kCount; ++p) {
+    pieces[p] = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 16 * p)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * p)));
+  }
+  const auto last = static_cast<uint8_t>(to[W - 1] ^ from[W - 1]);
+  for (int p = 0; p < kCount; ++p) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16 * p), pieces[p]);
+  }
+  to[W - 1] = last;
+}
+
+// 32 bytes and the rest as 16 and 1; a 17-byte row is the SSE2 one.
+template <int W>
+FS_AVX2 inline void XorRowAvx2(uint8_t* to, const uint8_t* from) {
+  if constexpr (W >= 32) {
+    const __m256i piece =
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(to)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+    const auto last = static_cast<uint8_t>(to[W - 1] ^ from[W - 1]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), piece);
+    to[W - 1] = last;
+  } else {
+    XorRowSse2<W>(to, from);
+  }
+}
+
+using Vector16 = uint8_t __attribute__((vector_size(16)));
+
+template <int ScreenWidth, int W, int H>
+FS_AVX2 inline void PlainPutAvx2(uint8_t* screen, int x, int y, const uint8_t* source) {
+  uint8_t* target = screen + y * ScreenWidth + x;
+#pragma GCC unroll 16
+  for (int r = 0; r < H; ++r) XorRowAvx2<W>(target + r * ScreenWidth, source + r * W);
+}
+
+template <int ScreenWidth, int W, int H, int F>
 inline void PlainPut(uint8_t* screen, int x, int y, const uint8_t* source) {
   uint8_t* target = screen + y * ScreenWidth + x;
-  if constexpr (Restrict && Unroll) {
+  if constexpr (F == kRestrictUnrolled) {
     const uint8_t* __restrict from = source;
     uint8_t* __restrict to = target;
 #pragma GCC unroll 32
@@ -130,7 +230,7 @@ inline void PlainPut(uint8_t* screen, int x, int y, const uint8_t* source) {
       from += W;
       to += ScreenWidth;
     }
-  } else if constexpr (Restrict) {
+  } else if constexpr (F == kRestrict) {
     const uint8_t* __restrict from = source;
     uint8_t* __restrict to = target;
     for (int r = 0; r < H; ++r) {
@@ -138,44 +238,81 @@ inline void PlainPut(uint8_t* screen, int x, int y, const uint8_t* source) {
       from += W;
       to += ScreenWidth;
     }
-  } else if constexpr (Unroll) {
+  } else if constexpr (F == kUnrolled) {
 #pragma GCC unroll 32
+    for (int r = 0; r < H; ++r) {
+      for (int c = 0; c < W; ++c) target[c] ^= source[c];
+      source += W;
+      target += ScreenWidth;
+    }
+  } else if constexpr (F == kBytes) {
     for (int r = 0; r < H; ++r) {
       for (int c = 0; c < W; ++c) target[c] ^= source[c];
       source += W;
       target += ScreenWidth;
     }
   } else {
+    // Rows in line for the small block only, as the kit does it.
+#pragma GCC unroll 16
     for (int r = 0; r < H; ++r) {
-      for (int c = 0; c < W; ++c) target[c] ^= source[c];
-      source += W;
-      target += ScreenWidth;
+      uint8_t* to = target + r * ScreenWidth;
+      const uint8_t* from = source + r * W;
+      if constexpr (F == kPieces) {
+        XorRowInPieces<std::array<uint8_t, 16>, W, true>(to, from);
+      } else if constexpr (F == kWords) {
+        XorRowInPieces<uint64_t, W, false>(to, from);
+      } else if constexpr (F == kSse2) {
+        XorRowSse2<W>(to, from);
+      } else {
+        XorRowInPieces<Vector16, W, false>(to, from);
+      }
     }
+  }
+}
+
+// A block and its place.
+struct Put {
+  int x, y;
+  const uint8_t* block;
+};
+
+// The puts of a list in order; out of line, so that each form's loop is its own.
+template <int ScreenWidth, int W, int H, int F>
+[[gnu::noinline]] void PutAll(uint8_t* screen, const Put* puts, int n) {
+  for (int i = 0; i < n; ++i) {
+    PlainPut<ScreenWidth, W, H, F>(screen, puts[i].x, puts[i].y, puts[i].block);
+  }
+}
+template <int ScreenWidth, int W, int H>
+[[gnu::noinline]] FS_AVX2 void PutAllAvx2(uint8_t* screen, const Put* puts, int n) {
+  for (int i = 0; i < n; ++i) {
+    PlainPutAvx2<ScreenWidth, W, H>(screen, puts[i].x, puts[i].y, puts[i].block);
+  }
+}
+template <int ScreenWidth, int W, int H, int F>
+void PutList(uint8_t* screen, const std::array<Put, kSprites>& puts) {
+  if constexpr (F == kAvx2) {
+    PutAllAvx2<ScreenWidth, W, H>(screen, puts.data(), kSprites);
+  } else {
+    PutAll<ScreenWidth, W, H, F>(screen, puts.data(), kSprites);
   }
 }
 
 // On a grid: 90 blocks erased, then 90 drawn one step further along their lane. The
 // blocks lie in bands across the screen, a few cache lines for many blocks.
-template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
+template <int ScreenWidth, int ScreenHeight, int W, int H, int F>
 void ReferenceOnGrid(benchmark::State& state) {
   std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
   std::vector<uint8_t> image(static_cast<size_t>(W * H), 12);
-  std::array<int, kSprites> cols{}, rows{};
+  std::array<Put, kSprites> puts{};
   for (int s = 0; s < kSprites; ++s) {
-    cols[static_cast<size_t>(s)] = (s % 10) * (ScreenWidth - 40) / 10;
-    rows[static_cast<size_t>(s)] = (s / 10) * (ScreenHeight - 40) / 10;
+    puts[static_cast<size_t>(s)] = {(s % 10) * (ScreenWidth - 40) / 10,
+                                    (s / 10) * (ScreenHeight - 40) / 10, image.data()};
   }
-  auto put = [&](int x, int y) {
-    PlainPut<ScreenWidth, W, H, Restrict, Unroll>(screen.data(), x, y, image.data());
-  };
   for (auto _ : state) {
-    for (int s = 0; s < kSprites; ++s)
-      put(cols[static_cast<size_t>(s)], rows[static_cast<size_t>(s)]);
-    for (int s = 0; s < kSprites; ++s) {
-      int& col = cols[static_cast<size_t>(s)];
-      col = col + 2 > ScreenWidth - W ? 0 : col + 2;
-      put(col, rows[static_cast<size_t>(s)]);
-    }
+    PutList<ScreenWidth, W, H, F>(screen.data(), puts);
+    for (Put& put : puts) put.x = put.x + 2 > ScreenWidth - W ? 0 : put.x + 2;
+    PutList<ScreenWidth, W, H, F>(screen.data(), puts);
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
@@ -186,77 +323,64 @@ void ReferenceOnGrid(benchmark::State& state) {
 // character's block. MOVE's sprites go in eight directions and soon lie all over the
 // screen and across one another; on the grid they keep to their bands, and the same puts
 // cost less there.
-template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
+template <int ScreenWidth, int ScreenHeight, int W, int H, int F>
 void ReferenceAtMovePlaces(benchmark::State& state) {
   constexpr int kFrames = 1000;
-  using Places = std::array<std::array<int16_t, 2>, kSprites>;
-  std::vector<Places> places;
-  std::array<int, kSprites> char_of{};
+  std::array<std::vector<uint8_t>, 4> images;
+  for (size_t c = 0; c < images.size(); ++c) {
+    images[c].assign(static_cast<size_t>(W * H), static_cast<uint8_t>(12 + c));
+  }
+  std::vector<std::array<Put, kSprites>> frames;
   {
     Bench bench(ScreenWidth == 640 ? 2 : 1);
     bench.CreateMovers(2);
     for (int f = 0; f <= kFrames; ++f) {
       MOVE();
-      Places& frame = places.emplace_back();
+      std::array<Put, kSprites>& frame = frames.emplace_back();
       for (int s = 1; s <= kSprites; ++s) {
         const detail::Sprite& sprite = detail::tables.Sprites[s];
-        frame[static_cast<size_t>(s - 1)] = {sprite.Col, sprite.Row};
-        char_of[static_cast<size_t>(s - 1)] = sprite.CharNo;
+        frame[static_cast<size_t>(s - 1)] = {sprite.Col, sprite.Row,
+                                             images[static_cast<size_t>(sprite.CharNo & 3)].data()};
       }
     }
   }
   std::vector<uint8_t> screen(static_cast<size_t>(ScreenWidth * ScreenHeight));
-  std::array<std::vector<uint8_t>, 4> images;
-  for (size_t c = 0; c < images.size(); ++c) {
-    images[c].assign(static_cast<size_t>(W * H), static_cast<uint8_t>(12 + c));
-  }
-  auto put_all = [&](const Places& at) {
-    for (size_t s = 0; s < at.size(); ++s) {
-      PlainPut<ScreenWidth, W, H, Restrict, Unroll>(screen.data(), at[s][0], at[s][1],
-                                                    images[char_of[s] & 3].data());
-    }
-  };
   size_t f = 0;
   for (auto _ : state) {
-    put_all(places[f]);
-    put_all(places[f + 1]);
+    PutList<ScreenWidth, W, H, F>(screen.data(), frames[f]);
+    PutList<ScreenWidth, W, H, F>(screen.data(), frames[f + 1]);
     if (++f == kFrames) f = 0;
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }
 }
 
-// Arguments: screen mode (1 or 2), form: 0 plain, 1 with __restrict, 2 and 3 the same
-// with the rows written out in line.
-template <template <int, int, int, int, bool, bool> class Loop, int ScreenWidth, int ScreenHeight,
-          int W, int H>
+template <int ScreenWidth, int ScreenHeight, int W, int H, int F>
+struct OnGrid {
+  static void Run(benchmark::State& state) {
+    ReferenceOnGrid<ScreenWidth, ScreenHeight, W, H, F>(state);
+  }
+};
+template <int ScreenWidth, int ScreenHeight, int W, int H, int F>
+struct AtMovePlaces {
+  static void Run(benchmark::State& state) {
+    ReferenceAtMovePlaces<ScreenWidth, ScreenHeight, W, H, F>(state);
+  }
+};
+
+// Arguments: screen mode (1 or 2), form (above).
+template <template <int, int, int, int, int> class Loop, int ScreenWidth, int ScreenHeight, int W,
+          int H, int F = 0>
 void ReferenceForm(benchmark::State& state) {
-  switch (state.range(1)) {
-    case 0:
-      return Loop<ScreenWidth, ScreenHeight, W, H, false, false>::Run(state);
-    case 1:
-      return Loop<ScreenWidth, ScreenHeight, W, H, true, false>::Run(state);
-    case 2:
-      return Loop<ScreenWidth, ScreenHeight, W, H, false, true>::Run(state);
-    default:
-      return Loop<ScreenWidth, ScreenHeight, W, H, true, true>::Run(state);
+  if constexpr (F < kForms) {
+    if (state.range(1) != F)
+      return ReferenceForm<Loop, ScreenWidth, ScreenHeight, W, H, F + 1>(state);
+    if (F == kAvx2 && !__builtin_cpu_supports("avx2")) return state.SkipWithError("no AVX2");
+    Loop<ScreenWidth, ScreenHeight, W, H, F>::Run(state);
   }
 }
 
-template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
-struct OnGrid {
-  static void Run(benchmark::State& state) {
-    ReferenceOnGrid<ScreenWidth, ScreenHeight, W, H, Restrict, Unroll>(state);
-  }
-};
-template <int ScreenWidth, int ScreenHeight, int W, int H, bool Restrict, bool Unroll>
-struct AtMovePlaces {
-  static void Run(benchmark::State& state) {
-    ReferenceAtMovePlaces<ScreenWidth, ScreenHeight, W, H, Restrict, Unroll>(state);
-  }
-};
-
-template <template <int, int, int, int, bool, bool> class Loop>
+template <template <int, int, int, int, int> class Loop>
 void ReferenceInMode(benchmark::State& state) {
   if (state.range(0) == 2) {
     ReferenceForm<Loop, 640, 480, 33, 31>(state);
@@ -266,11 +390,13 @@ void ReferenceInMode(benchmark::State& state) {
 }
 
 void BM_Reference(benchmark::State& state) { ReferenceInMode<OnGrid>(state); }
-BENCHMARK(BM_Reference)->ArgsProduct({{1, 2}, {0, 1, 2, 3}})->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Reference)
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, kForms - 1, 1)})
+    ->ComputeStatistics("min", Fastest);
 
 void BM_ReferenceAtMovePlaces(benchmark::State& state) { ReferenceInMode<AtMovePlaces>(state); }
 BENCHMARK(BM_ReferenceAtMovePlaces)
-    ->ArgsProduct({{1, 2}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, kForms - 1, 1)})
     ->ComputeStatistics("min", Fastest);
 
 // The reference's puts made through the platform's PutImage: what the calls cost
@@ -393,8 +519,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (times.count(move) == 0) continue;
         const auto fastest = [&](const std::string& name) {
           double best = 0;
-          for (const char* form : {"0", "1", "2", "3"}) {
-            const std::string run = name + "/" + mode + "/" + form;
+          for (int form = 0; form < kForms; ++form) {
+            const std::string run = name + "/" + mode + "/" + std::to_string(form);
             if (times.count(run) != 0 && (best == 0 || times[run] < best)) best = times[run];
           }
           return best;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/operations.h"
 #include "library/call.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
@@ -23,7 +24,36 @@ std::string& ProgramName() {
   return name;
 }
 
+// "Called from mygame.cpp line 42" for a library error; for a run-time error also what
+// of the kit was running ("In DELETE, called from ...") or else the game's own line
+// ("At mygame.cpp line 7"); empty when nothing is known.
+std::string Place(const platform::BasicError& error, const library::Where& where,
+                  bool library_error) {
+  const bool call = where.line() > 0;
+  const unsigned line = call ? static_cast<unsigned>(where.line()) : error.line();
+  const std::string file(BaseName(call ? where.file_name() : error.file()));
+  const std::string context = library_error ? std::string() : error.context();
+  if (line == 0) return context.empty() ? std::string() : "In " + context;
+  const std::string at = file + " line " + std::to_string(line);
+  if (!context.empty()) return "In " + context + ", called from " + at;
+  return (call || library_error ? "Called from " : "At ") + at;
+}
+
 }  // namespace
+
+void AtOperation(platform::BasicError& error, std::string_view operation, std::string_view text,
+                 const library::Where& where) {
+  // A long tune is cut so that the line still fits the error screen's 80 columns.
+  constexpr size_t kShown = 24;
+  std::string context(operation);
+  if (!text.empty()) {
+    context += "(\"";
+    context += text.substr(0, kShown);
+    context += text.size() > kShown ? "...\")" : "\")";
+  }
+  error.SetContext(std::move(context));
+  error.SetPlace(where.file_name(), static_cast<unsigned>(where.line()));
+}
 
 void HandleGameError(const platform::BasicError& error, const library::Where& where) {
   using namespace library;
@@ -40,12 +70,8 @@ void HandleGameError(const platform::BasicError& error, const library::Where& wh
   TextLines[1] = ErrorMessage;
   TextLines[3] = "Press C to continue, then F8 twice to get to line BELOW line causing error.";
   // Where the failing call is in the game's own source, so that a student finds it.
-  std::string called_from;
-  if (where.line() > 0) {
-    called_from = "Called from " + std::string(BaseName(where.file_name())) + " line " +
-                  std::to_string(where.line());
-    TextLines[5] = called_from;
-  }
+  const std::string called_from = Place(error, where, library_error);
+  if (!called_from.empty()) TextLines[5] = called_from;
   // The same on standard error, for a run that no one watches (a scripted test).
   std::fprintf(stderr, "%s: %s (error %d)%s%s\n", ProgramName().c_str(), ErrorMessage.c_str(),
                error.number(), called_from.empty() ? "" : " - ", called_from.c_str());

@@ -1,6 +1,7 @@
 #include "kit/run_game.h"
 
 #include "kit/error_handler.h"
+#include "library/call.h"
 #include "library/routines.h"
 #include "library/startup.h"
 #include "platform/errors.h"
@@ -10,7 +11,7 @@ namespace fs::kit {
 
 int RunGame(int argc, char** argv, const std::string& name, const std::function<void()>& game) {
   const platform::ProgramInfo info{name, "a game written with FUNSPRITE", {}};
-  return platform::RunProgram(argc, argv, info, [&] {
+  const int status = platform::RunProgram(argc, argv, info, [&] {
     library::StartUp();
     InstallGameErrorHandler(name);
     try {
@@ -22,6 +23,8 @@ int RunGame(int argc, char** argv, const std::string& name, const std::function<
       throw platform::ProgramExit{kRunTimeErrorStatus};
     }
   });
+  library::detail::started = false;  // the screen is gone with the run
+  return status;
 }
 
 }  // namespace fs::kit

@@ -1,5 +1,9 @@
 #include "library/call.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "library/shared_state.h"
 
 namespace fs::library {
@@ -13,6 +17,18 @@ ErrorHandler& Handler() {
 
 namespace detail {
 int call_depth = 0;
+bool started = false;
+}  // namespace detail
+
+void NotStarted(const char* routine, const Where& where) {
+  std::string file = where.file_name();
+  if (const size_t slash = file.find_last_of('/'); slash != std::string::npos)
+    file.erase(0, slash + 1);
+  std::fprintf(stderr,
+               "FUNSPRITE: %s was called before RunGame started the kit (%s line %u). Call the "
+               "kit's routines from Game(), the function that RunGame runs.\n",
+               routine, file.c_str(), static_cast<unsigned>(where.line()));
+  std::exit(1);
 }
 
 void InstallErrorHandler(ErrorHandler handler) { Handler() = std::move(handler); }

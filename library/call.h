@@ -37,17 +37,35 @@ struct CallDepth {
 };
 }  // namespace detail
 
-template <class Body>
-void RunRoutine(const Where& where, Body&& body) {
-  const bool outermost = detail::call_depth == 0;
+// The kit used before RunGame started it (from main, or a global's initialiser): says
+// so and what to do, and ends the program with status 1.
+[[noreturn]] void NotStarted(const char* routine, const Where& where);
+
+namespace detail {
+// Set by the start-up: the routines have their screen, tables and error handler.
+extern bool started;
+}  // namespace detail
+
+// The start of the game's own call of routine `name`.
+inline void StartGameCall(const char* name, const Where& where) {
+  if (!detail::started) [[unlikely]]
+    NotStarted(name, where);
   // The game's call is a statement of its own, like an operation.
-  if (outermost) platform::BetweenStatements();
+  platform::BetweenStatements();
+}
+
+// `name` is the routine's, for a run-time error raised inside it.
+template <class Body>
+void RunRoutine(const char* name, const Where& where, Body&& body) {
+  const bool outermost = detail::call_depth == 0;
+  if (outermost) StartGameCall(name, where);
   // One call of the body, which the compiler then writes into the routine itself.
   try {
     detail::CallDepth depth;
     body();
-  } catch (const platform::BasicError& error) {
+  } catch (platform::BasicError& error) {
     if (!outermost) throw;
+    error.SetContext(name);
     HandleError(error, where);
   }
 }

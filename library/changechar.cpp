@@ -8,7 +8,7 @@
 namespace fs::library {
 
 void CHANGECHAR(IntArg sprite_no, IntArg char_no, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("CHANGECHAR", where, [&] {
     const int s = sprite_no;
     const int c = char_no;
     if (detail::NoSuchSprite(s) || c == 0 || c > MaxChars) {

@@ -6,6 +6,7 @@
 #include "library/routines.h"
 #include "library/tables.h"
 #include "platform/screen.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -38,8 +39,8 @@ void ApplyColourSettings() {
 
 void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg red, Where where) {
   static_cast<void>(name);  // names the colour for the reader of the game only
-  RunRoutine(where, [&] {
-    detail::UpperCase(colour_code.get());
+  RunRoutine("COLOUR", where, [&] {
+    platform::UpperCaseInPlace(colour_code.get());
     const int code = ColourCodeNumber(colour_code);
     if (code < 0) {
       RaiseLibraryError(151, "CALL COLOUR: Colour Code not between 0 to 9 or between A to F");
@@ -56,7 +57,7 @@ void COLOUR(StrArg colour_code, StrArg name, IntArg blue, IntArg green, IntArg r
 }
 
 void RESETCOLOURS(Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("RESETCOLOURS", where, [&] {
     detail::tables.PaletteSetting.Fill(-1);
     platform::ResetPalette();
   });

@@ -6,6 +6,7 @@
 #include "library/shared_state.h"
 #include "library/tables.h"
 #include "platform/number_text.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -28,9 +29,9 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
              IntArg left_shootdirect, IntArg left_shootchar, StrArg /*right_label*/,
              IntArg right_key, IntArg right_char, IntArg right_shootdirect, IntArg right_shootchar,
              Where where) {
-  RunRoutine(where, [&] {
-    detail::UpperCase(movehoriz.get());
-    detail::UpperCase(movevert.get());
+  RunRoutine("CONTROL", where, [&] {
+    platform::UpperCaseInPlace(movehoriz.get());
+    platform::UpperCaseInPlace(movevert.get());
     const std::array<Group, 4> groups = {{
         {up_key, up_char, up_shootdirect, up_shootchar},
         {down_key, down_char, down_shootdirect, down_shootchar},

@@ -6,6 +6,7 @@
 #include "library/tables.h"
 #include "platform/number_text.h"
 #include "platform/screen.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -39,10 +40,10 @@ void NormaliseLimits() {
 void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg speed,
             IntArg pixelspermove, IntArg direction, StrArg horiz, StrArg vert, StrArg track,
             Where where) {
-  RunRoutine(where, [&] {
-    detail::UpperCase(horiz.get());
-    detail::UpperCase(vert.get());
-    detail::UpperCase(track.get());
+  RunRoutine("CREATE", where, [&] {
+    platform::UpperCaseInPlace(horiz.get());
+    platform::UpperCaseInPlace(vert.get());
+    platform::UpperCaseInPlace(track.get());
     if (horiz.get().empty()) horiz = std::string("S");
     if (vert.get().empty()) vert = std::string("S");
     NormaliseLimits();

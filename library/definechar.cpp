@@ -24,7 +24,7 @@ int PixelOf(unsigned char c) {
 }  // namespace
 
 void DEFINECHAR(Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("DEFINECHAR", where, [&] {
     auto& sprites = detail::tables.Sprites;
     NoErase = true;
     DELETE(1, int{MaxSprites});

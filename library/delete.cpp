@@ -8,7 +8,7 @@
 namespace fs::library {
 
 void DELETE(IntArg sprite_no1, IntArg sprite_no2, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("DELETE", where, [&] {
     if (sprite_no1 == 0 || (sprite_no2 > 0 && sprite_no2 < sprite_no1)) {
       RaiseLibraryError(160,
                         "CALL DELETE: Sprite.no1 is 0 or Sprite.no1 is greater than Sprite.no2");

@@ -9,7 +9,7 @@
 namespace fs::library {
 
 void DISTANCE(IntArg sprite_no1, IntArg sprite_no2, IntArg distance, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("DISTANCE", where, [&] {
     const int s1 = sprite_no1;
     const int s2 = sprite_no2;
     if (detail::NoSuchSprite(s1) || detail::NoSuchSprite(s2)) {

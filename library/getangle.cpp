@@ -10,7 +10,7 @@
 namespace fs::library {
 
 void GETANGLE(IntArg sprite_no1, IntArg sprite_no2, IntArg angle, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("GETANGLE", where, [&] {
     const int s1 = sprite_no1;
     const int s2 = sprite_no2;
     if (detail::NoSuchSprite(s1) || detail::NoSuchSprite(s2)) {

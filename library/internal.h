@@ -15,10 +15,6 @@ inline bool NoSuchSprite(int sprite_no) { return sprite_no == 0 || PastLastSprit
 // Raises library error `number` with `message` followed by MaxSprites (" 90").
 [[noreturn]] void RaiseSpriteNoError(int number, const std::string& message);
 
-// BASIC's UCASE$: the letters a to z become A to Z, every other character stays.
-std::string Upper(std::string text);
-void UpperCase(std::string& text);
-
 // Fills the step tables of sprite s for direction d and length p (trigonometry only here).
 void BuildStepTables(int s, int d, int p);
 

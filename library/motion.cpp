@@ -8,7 +8,7 @@
 namespace fs::library {
 
 void MOTION(IntArg sprite_no, IntArg speed, IntArg direction, IntArg pixelspermove, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("MOTION", where, [&] {
     const int s = sprite_no;
     if (detail::NoSuchSprite(s)) {
       detail::RaiseSpriteNoError(210, "CALL MOTION: Sprite.no is 0 or greater than ");

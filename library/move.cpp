@@ -162,163 +162,181 @@ inline bool StepDue(Sprite& sprite) {
   return true;
 }
 
+// A place a sprite is drawn at, kept on the screen: 0..max.
+inline int Clamped(int place, int max) { return std::min(std::max(place, 0), max); }
+
+// Clears the edge hits of the last MOVE: only the last one sets them.
+void ClearEdgeHits() {
+  for (int i = 0; i < detail::tables.EdgeHits; ++i) {
+    detail::tables.Sprites[detail::tables.EdgeHitSprites[static_cast<size_t>(i)]].EdgeHit = 0;
+  }
+  detail::tables.EdgeHits = 0;
+}
+
+// Takes the key pressed since the last MOVE into LastKeyCode and gives it to a question
+// waiting for an answer or to the sprite it steers; returns that sprite (0 for none).
+int TakeKey() {
+  LastKeyCode = 0;
+  const std::string key = platform::ReadKey();
+  if (key.size() >= 2) {
+    LastKeyCode = static_cast<unsigned char>(key[1]);
+  } else if (key.size() == 1) {
+    int code = static_cast<unsigned char>(key[0]);
+    if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
+    LastKeyCode = static_cast<int16_t>(code);
+  }
+  if (LastKeyCode <= 0) return 0;
+  if (QuestionPending) {
+    detail::TypeAnswerKey(LastKeyCode, key);
+    return 0;
+  }
+  return KeyStep(LastKeyCode);
+}
+
+// The puts of one MOVE. All erasing comes before all drawing, so that overlapping sprites
+// leave no traces. The puts are listed while the sprites are stepped and made together
+// afterwards: made one by one, their byte stores would make the compiler read every table
+// and setting again. Any other operation (an edge mode's, a track's) first makes the puts
+// listed before it, so that the screen and the order of operations are those of putting
+// each block as its sprite is stepped.
+struct Puts {
+  std::array<platform::PlacedImage, detail::kSpriteSlots> erases, draws;
+  int erased = 0, drawn = 0;
+  // The sprites whose track is followed once all erasing is done, and the number of draws
+  // listed before each.
+  std::array<int16_t, detail::kSpriteSlots> track_sprites, draws_before;
+  int tracks = 0;
+};
+
 // The puts from..to-1 of a list.
 inline void MakePuts(const platform::PlacedImage* list, int from, int to) {
   platform::PutImages(std::span(list + from, static_cast<size_t>(to - from)));
 }
 
-// A place a sprite is drawn at, kept on the screen: 0..max.
-inline int Clamped(int place, int max) { return std::min(std::max(place, 0), max); }
+// The first pass: steps every sprite that is due, erasing it from its old place, and
+// lists its draw at the new one, or its track.
+void StepAndErase(Puts& puts) {
+  auto& sprites = detail::tables.Sprites;
+  auto& images = detail::tables.CharImage;
+  // The counts stay in registers; the lists' stores are of other types.
+  int erased = 0, drawn = 0, tracks = 0, made = 0;
+  auto make_erases = [&] {
+    const int from = made;
+    made = erased;
+    MakePuts(puts.erases.data(), from, erased);
+  };
+  try {
+    const int bottom = BottomLimit, top = TopLimit, right = RightLimit, left = LeftLimit;
+    // The table's own check stops a number past it.
+    const int last = std::min<int>(HighestSprite, detail::kSpriteSlots);
+    if (last < HighestSprite) static_cast<void>(sprites[last + 1]);
+    for (int s = 1; s <= last; ++s) {
+      Sprite& sprite = sprites[s];
+      if (!StepDue(sprite)) continue;
+      const int old_row = sprite.Row;
+      const int old_col = sprite.Col;
+      const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
+      int new_row = old_row + entry.Row;
+      int new_col = old_col + entry.Col;
+      bool wrapped = false;
+      // Inside the limits the new place is a 16-bit one.
+      bool narrow = false;
+      if (!(new_row < bottom && new_row > top && new_col < right && new_col > left)) [[unlikely]] {
+        make_erases();
+        Step step{old_row, old_col, new_row, new_col, false};
+        if (!EdgeStep(s, sprite, step)) continue;
+        new_row = step.new_row;
+        new_col = step.new_col;
+        wrapped = step.wrapped;
+        narrow = true;
+      }
+      // The place it is drawn at, kept in registers.
+      int row = old_row, col = old_col;
+      const bool erase = sprite.Drawn;
+      if (!erase) {
+        sprite.Drawn = true;
+      } else {
+        sprite.PrevRow = static_cast<int16_t>(old_row);
+        sprite.PrevCol = static_cast<int16_t>(old_col);
+        if (narrow) [[unlikely]] {
+          sprite.Row = Narrow(new_row);
+          sprite.Col = Narrow(new_col);
+        } else {
+          sprite.Row = static_cast<int16_t>(new_row);
+          sprite.Col = static_cast<int16_t>(new_col);
+        }
+        row = sprite.Row;
+        col = sprite.Col;
+        if (wrapped) {
+          // MOVEBACK after a wrap leaves the sprite where it is.
+          sprite.WrapRow = static_cast<int16_t>(old_row);
+          sprite.WrapCol = static_cast<int16_t>(old_col);
+          sprite.PrevRow = static_cast<int16_t>(row);
+          sprite.PrevCol = static_cast<int16_t>(col);
+        }
+      }
+      const platform::ImageBlock& image = images[sprite.CharNo];
+      if (erase) puts.erases[static_cast<size_t>(erased++)] = {old_col, old_row, &image};
+      if (sprite.Track >= 0) [[unlikely]] {
+        puts.track_sprites[static_cast<size_t>(tracks)] = static_cast<int16_t>(s);
+        puts.draws_before[static_cast<size_t>(tracks++)] = static_cast<int16_t>(drawn);
+        continue;
+      }
+      col = Clamped(col, sprite.MaxCol);
+      row = Clamped(row, sprite.MaxRow);
+      sprite.Col = static_cast<int16_t>(col);
+      sprite.Row = static_cast<int16_t>(row);
+      sprite.WrapRow = -1;
+      sprite.WrapCol = -1;
+      if (!image.empty()) puts.draws[static_cast<size_t>(drawn++)] = {col, row, &image};
+    }
+  } catch (...) {
+    // A table's error while stepping: the erases listed before it are made, as they
+    // would have been.
+    if (made < erased) make_erases();
+    throw;
+  }
+  make_erases();
+  puts.erased = erased;
+  puts.drawn = drawn;
+  puts.tracks = tracks;
+}
+
+// The second pass: follows the tracks and draws every sprite at its new place, in the
+// order of the sprites.
+void TrackAndDraw(const Puts& puts, int steered) {
+  int from = 0;
+  for (int t = 0; t < puts.tracks; ++t) {
+    const int s = puts.track_sprites[static_cast<size_t>(t)];
+    const int before = puts.draws_before[static_cast<size_t>(t)];
+    MakePuts(puts.draws.data(), from, before);
+    from = before;
+    if (s == steered) {
+      detail::TrackTest(s);
+    } else {
+      detail::FollowTrack(s);
+    }
+    Sprite& sprite = detail::tables.Sprites[s];
+    sprite.Col = static_cast<int16_t>(Clamped(sprite.Col, sprite.MaxCol));
+    sprite.Row = static_cast<int16_t>(Clamped(sprite.Row, sprite.MaxRow));
+    const platform::ImageBlock& image = detail::tables.CharImage[sprite.CharNo];
+    if (!image.empty()) platform::PutImage(sprite.Col, sprite.Row, image);
+    sprite.WrapRow = -1;
+    sprite.WrapCol = -1;
+  }
+  MakePuts(puts.draws.data(), from, puts.drawn);
+}
 
 }  // namespace
 
 void MOVE(Where where) {
-  RunRoutine(where, [&] {
-    auto& sprites = detail::tables.Sprites;
-    auto& images = detail::tables.CharImage;
-    // Only the last MOVE sets an edge hit.
-    for (int i = 0; i < detail::tables.EdgeHits; ++i) {
-      sprites[detail::tables.EdgeHitSprites[static_cast<size_t>(i)]].EdgeHit = 0;
-    }
-    detail::tables.EdgeHits = 0;
-
+  RunRoutine("MOVE", where, [&] {
+    ClearEdgeHits();
     platform::PaceFrame(SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L);
-
-    LastKeyCode = 0;
-    const std::string key = platform::ReadKey();
-    if (key.size() >= 2) {
-      LastKeyCode = static_cast<unsigned char>(key[1]);
-    } else if (key.size() == 1) {
-      int code = static_cast<unsigned char>(key[0]);
-      if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
-      LastKeyCode = static_cast<int16_t>(code);
-    }
-    int steered = 0;
-    if (LastKeyCode > 0) {
-      if (QuestionPending) {
-        detail::TypeAnswerKey(LastKeyCode, key);
-      } else {
-        steered = KeyStep(LastKeyCode);
-      }
-    }
-
-    // All erasing comes before all drawing, so that overlapping sprites leave no traces.
-    // One loop steps the sprites and lists the puts, and the puts are made after it all
-    // together: their byte stores would make the compiler read every table and setting
-    // again. Any other operation (an edge mode's, a track's) first makes the puts listed
-    // before it, so the screen and the order of operations are those of putting each
-    // block as its sprite is stepped.
-    std::array<platform::PlacedImage, detail::kSpriteSlots> erases, draws;
-    int erased = 0, drawn = 0, made = 0;
-    // The sprites whose track is followed once all erasing is done, and the draws listed
-    // before each.
-    std::array<int16_t, detail::kSpriteSlots> track_sprites, draws_before;
-    int tracks = 0;
-    auto make_erases = [&] {
-      const int from = made;
-      made = erased;
-      MakePuts(erases.data(), from, erased);
-    };
-    try {
-      const int bottom = BottomLimit, top = TopLimit, right = RightLimit, left = LeftLimit;
-      // The table's own check stops a number past it.
-      const int last = std::min<int>(HighestSprite, detail::kSpriteSlots);
-      if (last < HighestSprite) static_cast<void>(sprites[last + 1]);
-      for (int s = 1; s <= last; ++s) {
-        Sprite& sprite = sprites[s];
-        if (!StepDue(sprite)) continue;
-        const int old_row = sprite.Row;
-        const int old_col = sprite.Col;
-        const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
-        int new_row = old_row + entry.Row;
-        int new_col = old_col + entry.Col;
-        bool wrapped = false;
-        // Inside the limits the new place is a 16-bit one.
-        bool narrow = false;
-        if (!(new_row < bottom && new_row > top && new_col < right && new_col > left))
-            [[unlikely]] {
-          make_erases();
-          Step step{old_row, old_col, new_row, new_col, false};
-          if (!EdgeStep(s, sprite, step)) continue;
-          new_row = step.new_row;
-          new_col = step.new_col;
-          wrapped = step.wrapped;
-          narrow = true;
-        }
-        // The place it is drawn at, kept in registers: the lists' 16-bit stores could
-        // be the sprite's for all the compiler knows.
-        int row = old_row, col = old_col;
-        const bool erase = sprite.Drawn;
-        if (!erase) {
-          sprite.Drawn = true;
-        } else {
-          sprite.PrevRow = static_cast<int16_t>(old_row);
-          sprite.PrevCol = static_cast<int16_t>(old_col);
-          if (narrow) [[unlikely]] {
-            sprite.Row = Narrow(new_row);
-            sprite.Col = Narrow(new_col);
-          } else {
-            sprite.Row = static_cast<int16_t>(new_row);
-            sprite.Col = static_cast<int16_t>(new_col);
-          }
-          row = sprite.Row;
-          col = sprite.Col;
-          if (wrapped) {
-            // MOVEBACK after a wrap leaves the sprite where it is.
-            sprite.WrapRow = static_cast<int16_t>(old_row);
-            sprite.WrapCol = static_cast<int16_t>(old_col);
-            sprite.PrevRow = static_cast<int16_t>(row);
-            sprite.PrevCol = static_cast<int16_t>(col);
-          }
-        }
-        const platform::ImageBlock& image = images[sprite.CharNo];
-        if (erase) {
-          erases[static_cast<size_t>(erased++)] = {static_cast<int16_t>(old_col),
-                                                   static_cast<int16_t>(old_row), &image};
-        }
-        if (sprite.Track >= 0) [[unlikely]] {
-          track_sprites[static_cast<size_t>(tracks)] = static_cast<int16_t>(s);
-          draws_before[static_cast<size_t>(tracks++)] = static_cast<int16_t>(drawn);
-          continue;
-        }
-        col = Clamped(col, sprite.MaxCol);
-        row = Clamped(row, sprite.MaxRow);
-        sprite.Col = static_cast<int16_t>(col);
-        sprite.Row = static_cast<int16_t>(row);
-        sprite.WrapRow = -1;
-        sprite.WrapCol = -1;
-        if (!image.empty()) {
-          draws[static_cast<size_t>(drawn++)] = {static_cast<int16_t>(col),
-                                                 static_cast<int16_t>(row), &image};
-        }
-      }
-    } catch (...) {
-      // A table's error while stepping: the erases listed before it are made, as they
-      // would have been.
-      if (made < erased) make_erases();
-      throw;
-    }
-    make_erases();
-
-    int from = 0;
-    for (int t = 0; t < tracks; ++t) {
-      const int s = track_sprites[static_cast<size_t>(t)];
-      MakePuts(draws.data(), from, draws_before[static_cast<size_t>(t)]);
-      from = draws_before[static_cast<size_t>(t)];
-      if (s == steered) {
-        detail::TrackTest(s);
-      } else {
-        detail::FollowTrack(s);
-      }
-      Sprite& sprite = sprites[s];
-      sprite.Col = static_cast<int16_t>(Clamped(sprite.Col, sprite.MaxCol));
-      sprite.Row = static_cast<int16_t>(Clamped(sprite.Row, sprite.MaxRow));
-      const platform::ImageBlock& image = images[sprite.CharNo];
-      if (!image.empty()) platform::PutImage(sprite.Col, sprite.Row, image);
-      sprite.WrapRow = -1;
-      sprite.WrapCol = -1;
-    }
-    MakePuts(draws.data(), from, drawn);
+    const int steered = TakeKey();
+    Puts puts;
+    StepAndErase(puts);
+    TrackAndDraw(puts, steered);
   });
 }
 

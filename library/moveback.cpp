@@ -8,7 +8,7 @@
 namespace fs::library {
 
 void MOVEBACK(IntArg sprite_no, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("MOVEBACK", where, [&] {
     const int s = sprite_no;
     if (detail::NoSuchSprite(s)) {
       detail::RaiseSpriteNoError(191, "CALL MOVEBACK: Sprite.no is 0 or greater than ");

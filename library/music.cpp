@@ -9,6 +9,7 @@
 #include "library/shared_state.h"
 #include "library/tables.h"
 #include "platform/sound.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -63,20 +64,20 @@ void CheckSettings(std::string_view type, std::string_view length, std::string_v
 // UCASE$(MID$(text, 1, count)) back into text, in place.
 void UpperCut(std::string& text, size_t count) {
   if (text.size() > count) text.resize(count);
-  detail::UpperCase(text);
+  platform::UpperCaseInPlace(text);
 }
 
 }  // namespace
 
 void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("MUSIC", where, [&] {
     if (MusicSwitch == "N" || MusicSwitch == "n") return;
     // Upper-cased and cut in the caller's variables, in place.
-    detail::UpperCase(type.get());
+    platform::UpperCaseInPlace(type.get());
     UpperCut(length.get(), 3);
     UpperCut(tempo.get(), 4);
-    detail::UpperCase(octave.get());
-    detail::UpperCase(notes.get());
+    platform::UpperCaseInPlace(octave.get());
+    platform::UpperCaseInPlace(notes.get());
     CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
 
     if (type.get() == "C" && !MusicQueue.empty()) return;
@@ -84,6 +85,7 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
     // character, so they are heard twice, as they always were.
     MusicQueue = notes.get();
     detail::tables.MusicCall = where;
+    detail::tables.MusicTune = MusicQueue;
     platform::PlayEventsOn();
     platform::Play("MB" + length.get() + tempo.get() + octave.get() + MusicQueue.substr(0, 5));
   });
@@ -100,7 +102,11 @@ void MusicFeeder() {
   MusicQueue.erase(0, n);
   try {
     platform::Play(std::string_view(piece, n));
-  } catch (const platform::BasicError& error) {
+  } catch (platform::BasicError& error) {
+    constexpr size_t kShown = 24;
+    const std::string& tune = tables.MusicTune;
+    error.SetContext("the tune \"" + tune.substr(0, kShown) +
+                     (tune.size() > kShown ? "...\"" : "\"") + " of MUSIC");
     // The piece is the game's MUSIC call carried on, whatever routine or statement the
     // feeder happens to run in: that call is the one to blame, and the one resumed after.
     HandleError(error, tables.MusicCall);

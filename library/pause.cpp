@@ -6,7 +6,7 @@
 namespace fs::library {
 
 void PAUSE(IntArg seconds, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("PAUSE", where, [&] {
     if (seconds <= 0) {
       platform::WaitKey();  // the key is used up
     } else {

@@ -10,7 +10,7 @@ namespace fs::library {
 
 void PIXELCOLOUR(IntArg sprite_no, IntArg top_left, IntArg top_right, IntArg bottom_left,
                  IntArg bottom_right, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("PIXELCOLOUR", where, [&] {
     const int s = sprite_no;
     if (detail::NoSuchSprite(s)) {
       detail::RaiseSpriteNoError(130, "CALL PIXELCOLOUR: Sprite.no is 0 or greater than ");

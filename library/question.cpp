@@ -8,6 +8,7 @@
 #include "library/shared_state.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -71,8 +72,8 @@ void PoseQuestion(IntArg& question_row, IntArg& question_col, IntArg& answer_row
 // list or lies within it.
 bool AnswerIsRight() {
   if (AnswerText.empty()) return false;
-  const std::string typed = " " + detail::Upper(AnswerText) + " ";
-  const std::string accepted = " " + detail::Upper(QuestionAnswers[PendingQuestion]) + " ";
+  const std::string typed = " " + platform::UpperCase(AnswerText) + " ";
+  const std::string accepted = " " + platform::UpperCase(QuestionAnswers[PendingQuestion]) + " ";
   return typed.find(accepted) != std::string::npos || accepted.find(typed) != std::string::npos;
 }
 
@@ -80,7 +81,7 @@ bool AnswerIsRight() {
 
 void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntArg answer_col,
               IntArg question_number, StrArg result, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("QUESTION", where, [&] {
     result.get() = " ";
     if (!QuestionPending) {
       PoseQuestion(question_row, question_col, answer_row, answer_col, question_number);

@@ -7,7 +7,7 @@
 namespace fs::library {
 
 void RANDOM(IntArg low, IntArg high, IntArg result, Where where) {
-  RunRoutine(where, [&] {
+  RunRoutine("RANDOM", where, [&] {
     const double lo = low;
     const double hi = high;
     const double value = lo > hi ? std::floor((lo - hi + 1) * platform::Random() + hi)

@@ -5,10 +5,23 @@
 // parameter of each is the game's call site, filled in by the compiler.
 #pragma once
 
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+
 #include "library/args.h"
 #include "library/where.h"
 
 namespace fs::library {
+
+namespace detail {
+// A whole number a routine only reads, in the types games use for it: the routines that
+// run many times a frame take these, and int16_t variables, with no argument objects.
+template <class T>
+concept PlainNumber = std::same_as<T, int> || std::same_as<T, int16_t>;
+}  // namespace detail
 
 // --- characters ------------------------------------------------------------------
 // Draws every character whose CharPicture rows are written, captures its image and
@@ -29,6 +42,17 @@ void CREATE(IntArg sprite_no, IntArg char_no, IntArg col, IntArg row, IntArg spe
 void DELETE(IntArg sprite_no1, IntArg sprite_no2, Where where = Where::current());
 // Count := the number of active sprites in Sprite.no1..Sprite.no2 (0: Sprite.no1 alone).
 void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where = Where::current());
+namespace detail {
+void Active(int sprite_no1, int sprite_no2, int16_t& count, const Where& where);
+}  // namespace detail
+// The same with whole numbers and an int16_t variable, with no argument objects to build.
+// Sprite.no2 is a value here: a variable given for it is written back (see above).
+template <detail::PlainNumber N1, class N2>
+requires detail::PlainNumber<std::remove_cvref_t<N2>> &&
+    (!detail::kVariable<N2>)inline void ACTIVE(N1 sprite_no1, N2&& sprite_no2, int16_t& count,
+                                               Where where = Where::current()) {
+  detail::Active(sprite_no1, sprite_no2, count, where);
+}
 
 // --- motion ----------------------------------------------------------------------
 // One frame: paces, reads one key into LastKeyCode, steps and redraws moving sprites.
@@ -63,6 +87,17 @@ void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sp
 // corners): any (2 and 3 both 0), Sprite.no2 alone (Hit 1), or the first of 2..3.
 void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg range, IntArg hit,
               Where where = Where::current());
+namespace detail {
+void Checkhit(int sprite_no1, int sprite_no2, int sprite_no3, int range, int16_t& hit,
+              const Where& where);
+}  // namespace detail
+// The same with whole numbers and an int16_t variable, with no argument objects to build.
+template <detail::PlainNumber N1, detail::PlainNumber N2, detail::PlainNumber N3,
+          detail::PlainNumber Range>
+inline void CHECKHIT(N1 sprite_no1, N2 sprite_no2, N3 sprite_no3, Range range, int16_t& hit,
+                     Where where = Where::current()) {
+  detail::Checkhit(sprite_no1, sprite_no2, sprite_no3, range, hit, where);
+}
 // distance := city-block distance between two sprites; -1 when one is not active.
 void DISTANCE(IntArg sprite_no1, IntArg sprite_no2, IntArg distance,
               Where where = Where::current());
@@ -71,6 +106,18 @@ void GETANGLE(IntArg sprite_no1, IntArg sprite_no2, IntArg angle, Where where = 
 // Reports a sprite's position, motion, character and the edge it last reached.
 void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg direction, IntArg char_no,
           StrArg edge, IntArg pixelspermove, Where where = Where::current());
+namespace detail {
+void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
+          int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where);
+}  // namespace detail
+// The same, called the usual way (a whole number and int16_t variables), with no argument
+// objects to build: a game asks this of many sprites in every frame.
+template <detail::PlainNumber Number>
+inline void INFO(Number sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
+                 int16_t& char_no, std::string& edge, int16_t& pixelspermove,
+                 Where where = Where::current()) {
+  detail::Info(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
+}
 // The screen colours under the four corners of a sprite's image.
 void PIXELCOLOUR(IntArg sprite_no, IntArg top_left, IntArg top_right, IntArg bottom_left,
                  IntArg bottom_right, Where where = Where::current());
@@ -107,6 +154,15 @@ void QUESTION(IntArg question_row, IntArg question_col, IntArg answer_row, IntAr
 // --- small utilities -----------------------------------------------------------------
 // Waits seconds (or for a key when 0 or less); the key is used up.
 void PAUSE(IntArg seconds, Where where = Where::current());
+// A real number of seconds is rounded to a whole one, so PAUSE(0.5) is PAUSE(0), which
+// waits for a key: the compiler says so at the game's line.
+template <std::floating_point T>
+[[deprecated(
+    "PAUSE waits whole seconds: a real such as 0.5 is rounded to a whole number, "
+    "and PAUSE(0) waits for a key; pass a whole number of seconds")]] void
+PAUSE(T seconds, Where where = Where::current()) {
+  PAUSE(IntArg(std::move(seconds)), where);
+}
 // result := a random whole number between low and high, given in either order.
 void RANDOM(IntArg low, IntArg high, IntArg result, Where where = Where::current());
 

@@ -20,10 +20,10 @@ std::string AnswerText;
 int16_t PendingQuestion = 0, QuestionRow = 0, QuestionCol = 0, AnswerRow = 0, AnswerCol = 0;
 bool NoErase = false;
 
-CheckedArray<CheckedArray<std::string, 0, 30>, 0, 20> CharPicture;
-CheckedArray<std::string, 0, 30> TextLines;
-CheckedArray<std::string, 0, 20> QuestionText;
-CheckedArray<std::string, 0, 20> QuestionAnswers;
+GameTable<GameTable<std::string, 0, 30>, 0, 20> CharPicture;
+GameTable<std::string, 0, 30> TextLines;
+GameTable<std::string, 0, 20> QuestionText;
+GameTable<std::string, 0, 20> QuestionAnswers;
 
 namespace detail {
 Tables tables;

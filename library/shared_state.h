@@ -26,11 +26,11 @@ extern int16_t PendingQuestion, QuestionRow, QuestionCol, AnswerRow, AnswerCol;
 extern bool NoErase;
 
 // CharPicture[c][r]: row r (1..30) of character c (0..20), one text character a pixel.
-extern CheckedArray<CheckedArray<std::string, 0, 30>, 0, 20> CharPicture;
+extern GameTable<GameTable<std::string, 0, 30>, 0, 20> CharPicture;
 // Lines 1..25 are shown by TEXTSCREEN.
-extern CheckedArray<std::string, 0, 30> TextLines;
+extern GameTable<std::string, 0, 30> TextLines;
 // Question lines separated by "|", and the accepted answers separated by blanks.
-extern CheckedArray<std::string, 0, 20> QuestionText;
-extern CheckedArray<std::string, 0, 20> QuestionAnswers;
+extern GameTable<std::string, 0, 20> QuestionText;
+extern GameTable<std::string, 0, 20> QuestionAnswers;
 
 }  // namespace fs::library

@@ -6,6 +6,7 @@
 #include "library/shared_state.h"
 #include "library/tables.h"
 #include "platform/number_text.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -18,9 +19,9 @@ bool IsMissileMode(const std::string& mode) { return mode == "D" || mode == "W" 
 
 void SHOOT(IntArg sprite_no, IntArg char_no, IntArg from_sprite_no, IntArg to_sprite_no,
            IntArg speed, IntArg pixelspermove, StrArg horiz, StrArg vert, Where where) {
-  RunRoutine(where, [&] {
-    detail::UpperCase(horiz.get());
-    detail::UpperCase(vert.get());
+  RunRoutine("SHOOT", where, [&] {
+    platform::UpperCaseInPlace(horiz.get());
+    platform::UpperCaseInPlace(vert.get());
     const int s = sprite_no;
     const int from = from_sprite_no;
     const int to = to_sprite_no;

@@ -1,5 +1,6 @@
 #include "library/startup.h"
 
+#include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
@@ -20,6 +21,7 @@ void StartUp() {
   MaxSprites = 90;
   MaxChars = 20;
   detail::tables.PaletteSetting.Fill(-1);
+  detail::started = true;
 }
 
 }  // namespace fs::library

@@ -69,6 +69,7 @@ struct Tables {
   // The game's MUSIC call that queued the tune the feeder hands on, to blame for a
   // piece the player refuses later.
   Where MusicCall;
+  std::string MusicTune;  // the notes of that call, for the message of a piece refused
 };
 
 extern Tables tables;

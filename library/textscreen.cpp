@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -18,10 +19,10 @@ namespace {
 // text is compared, so an extended key (a zero byte and its scan code) never
 // matches a letter of the list.
 std::string WaitForAllowedKey(const std::string& allowed) {
-  const std::string choices = detail::Upper(allowed);
+  const std::string choices = platform::UpperCase(allowed);
   for (;;) {
     std::string key = platform::WaitKey();
-    if (key.size() == 1) key = detail::Upper(key);
+    if (key.size() == 1) key = platform::UpperCase(key);
     if (choices.empty()) return key;
     if (key.size() == 1 && choices.find(key[0]) != std::string::npos) return key;
   }
@@ -30,8 +31,8 @@ std::string WaitForAllowedKey(const std::string& allowed) {
 }  // namespace
 
 void TEXTSCREEN(IntArg screen_mode, StrArg clear_screen, StrArg keys, Where where) {
-  RunRoutine(where, [&] {
-    clear_screen = detail::Upper(clear_screen.get());
+  RunRoutine("TEXTSCREEN", where, [&] {
+    clear_screen = platform::UpperCase(clear_screen.get());
     if (screen_mode != 1 && screen_mode != 2) {
       RaiseLibraryError(160, "CALL TEXTSCREEN: Screen Mode is not 1 or 2 ");
     }

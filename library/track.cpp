@@ -7,6 +7,7 @@
 #include "library/tables.h"
 #include "platform/number_text.h"
 #include "platform/screen.h"
+#include "platform/upper_case.h"
 
 namespace fs::library {
 
@@ -22,9 +23,9 @@ constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
 
 void TRACK(StrArg row_col, IntArg number, IntArg start, IntArg end, IntArg width, StrArg track,
            Where where) {
-  RunRoutine(where, [&] {
-    detail::UpperCase(row_col.get());
-    detail::UpperCase(track.get());
+  RunRoutine("TRACK", where, [&] {
+    platform::UpperCaseInPlace(row_col.get());
+    platform::UpperCaseInPlace(track.get());
     const std::string& kind = row_col;
     const bool row = kind == "ROW";
     if (!row && kind != "COL") {

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "platform/upper_case.h"
 
 namespace fs::menu {
 
@@ -18,16 +18,11 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 void Line(std::string_view text) { Print(text, true); }
 
 // Asks until the answer in upper case is `wanted`.
 void AskUntil(std::string_view question, std::string_view wanted) {
-  while (Upper(InputLine(question)) != wanted) {
+  while (UpperCase(InputLine(question)) != wanted) {
   }
 }
 
@@ -52,7 +47,7 @@ bool AgreeToTerms() {
   while (answer != "YES" && answer != "NO") {
     PrintAt(19, 1, std::string(80, ' '));
     Locate(19, 1);
-    answer = Upper(InputLine("     Do you agree to these terms (YES/NO) "));
+    answer = UpperCase(InputLine("     Do you agree to these terms (YES/NO) "));
   }
   return answer == "YES";
 }
@@ -73,7 +68,7 @@ char AskDrive() {
   std::string answer;
   for (;;) {
     answer = AskAt(13, 1, "      Enter drive you want to make copy to (A: or B:)  : ");
-    const std::string upper = Upper(answer);
+    const std::string upper = UpperCase(answer);
     if (upper == "A:" || upper == "B:") return answer[0];
   }
 }
@@ -210,7 +205,7 @@ void RunDemoDiskMaker(const Settings& settings) {
   DiskCopy disk(settings, AskDrive());
   std::string another = "Y";
   bool verified = false;
-  while (Upper(another) == "Y") {
+  while (UpperCase(another) == "Y") {
     for (int row = 15; row <= 25; ++row) PrintAt(row, 1, std::string(80, ' '));
     Locate(15, 1);
     // Later copies trust the first verified one; a copy refused before it began verified
@@ -224,10 +219,10 @@ void RunDemoDiskMaker(const Settings& settings) {
       }
     }
     another.assign(1, ' ');
-    while (Upper(another) != "Y" && Upper(another) != "N") {
+    while (UpperCase(another) != "Y" && UpperCase(another) != "N") {
       another = InputLine("      Make another copy? (Y/N) : ");
     }
-    if (Upper(another) == "Y") {
+    if (UpperCase(another) == "Y") {
       InputLine("      Please put a new formatted disk in the drive and press enter");
     }
   }

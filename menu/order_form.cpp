@@ -1,5 +1,4 @@
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <optional>
 
@@ -8,6 +7,7 @@
 #include "platform/number_text.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "platform/upper_case.h"
 
 namespace fs::menu {
 
@@ -16,11 +16,6 @@ using namespace fs::platform;
 namespace {
 
 constexpr std::string_view kDashes35 = "-----------------------------------";
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string Padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -104,14 +99,14 @@ void AskQuestions(Session& session) {
   Order& order = session.order;
   order.ontario.assign(1, ' ');
   while (order.ontario != "Y" && order.ontario != "N") {
-    order.ontario = Upper(AskAt(12, 20, "Are you a resident of ONTARIO (Y/N)           : "));
+    order.ontario = UpperCase(AskAt(12, 20, "Are you a resident of ONTARIO (Y/N)           : "));
   }
   if (order.ontario == "Y") {
     order.canadian.assign(1, 'Y');
   } else {
     order.canadian.assign(1, ' ');
     while (order.canadian != "Y" && order.canadian != "N") {
-      order.canadian = Upper(AskAt(14, 20, "Are you a Canadian resident? (Y/N)            : "));
+      order.canadian = UpperCase(AskAt(14, 20, "Are you a Canadian resident? (Y/N)            : "));
     }
   }
   order.copies = AskCopies();
@@ -251,7 +246,7 @@ class FormScreen {
     if (!Ask(field, answer)) return false;
     if (answer > " ") {
       std::string kept = answer.substr(0, field.kept);
-      order_.*field.value = upper ? Upper(kept) : kept;
+      order_.*field.value = upper ? UpperCase(kept) : kept;
     }
     return true;
   }

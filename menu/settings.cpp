@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+
+#include "platform/upper_case.h"
 
 namespace fs::menu {
 
@@ -96,7 +97,7 @@ bool SetDriveOption(Settings& settings, const std::string& value) {
   char key = 0;
   std::filesystem::path path;
   if (!SplitOption(value, key, path)) return false;
-  key = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+  key = platform::UpperCase(key);
   if (key != 'A' && key != 'B') return false;
   settings.drives[static_cast<size_t>(key - 'A')] = path;
   return true;

@@ -1,7 +1,5 @@
 #include "platform/errors.h"
 
-#include "platform/number_text.h"
-
 namespace fs::platform {
 
 std::string RuntimeMessage(int code) {
@@ -35,7 +33,8 @@ std::string RuntimeMessage(int code) {
     case 73:
       return "Feature unavailable";
     default:
-      return "Basic Error " + NumberText(code) +
+      // The number as PRINT writes it, a blank standing for the plus sign.
+      return "Basic Error " + (code < 0 ? "" : std::string(" ")) + std::to_string(code) +
              " has occurred. Refer to Basic HELP ERROR CODES (Alt,H,C,R,R)";
   }
 }

@@ -17,9 +17,29 @@ class BasicError : public std::runtime_error {
   int number() const { return number_; }
   bool library() const { return library_; }
 
+  // What of the kit was running when the error came ("DELETE", "Play \"CDEXFG\""), so
+  // that a student knows which call to look at; empty when the game's own statement
+  // failed. The first one given stays.
+  const std::string& context() const { return context_; }
+  void SetContext(std::string context) {
+    if (context_.empty()) context_ = std::move(context);
+  }
+  // The game's file and line where the error came, when known (line 0: not known). The
+  // first one given stays.
+  const char* file() const { return file_; }
+  unsigned line() const { return line_; }
+  void SetPlace(const char* file, unsigned line) {
+    if (line_ != 0 || line == 0) return;
+    file_ = file;
+    line_ = line;
+  }
+
  private:
   int number_;
   bool library_;
+  std::string context_;
+  const char* file_ = "";
+  unsigned line_ = 0;
 };
 
 // Thrown to end the program: the window was closed, a headless script ran out,

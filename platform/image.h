@@ -19,7 +19,7 @@ struct ImageBlock {
 
 // A block and the place PutImage puts it at, for PutImages.
 struct PlacedImage {
-  int16_t x, y;
+  int x, y;
   const ImageBlock* block;
 };
 

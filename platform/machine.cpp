@@ -1,7 +1,8 @@
 #include "platform/machine.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/errors.h"
 #include "platform/statement.h"
@@ -18,7 +19,15 @@ Machine::Machine(Backend& backend) : backend_(backend) {
 
 Machine::~Machine() { current_ = previous_; }
 
-void Machine::NoMachine() { throw std::logic_error("no platform Machine is running"); }
+// A game that draws or reads a key before RunGame started the kit (from main, or a
+// global's initialiser) is told what to do; there is no screen to show it on.
+void Machine::NoMachine() {
+  std::fprintf(stderr,
+               "FUNSPRITE: the screen, the keys and the music were used before RunGame started "
+               "the kit. Call the kit's routines and operations from Game(), the function that "
+               "RunGame runs.\n");
+  std::exit(1);
+}
 
 Frame Machine::CurrentFrame() const {
   return Frame{screen_.width, screen_.height, screen_.pixels.data(), &screen_.palette};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/errors.h"
+#include "platform/upper_case.h"
 
 namespace fs::platform {
 namespace {
@@ -27,8 +28,7 @@ class Reader {
   int Peek() {
     while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
     if (pos_ == text_.size()) return kEnd;
-    const auto c = static_cast<unsigned char>(text_[pos_]);
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+    return static_cast<unsigned char>(UpperCase(text_[pos_]));
   }
   int Next() {
     const int c = Peek();

@@ -8,26 +8,54 @@
 
 namespace fs::platform::detail {
 
+#if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__))
+// A 16-byte vector. Written as two separate 16-byte pieces, a row compiles to the same
+// instructions whatever the target: one 32-byte piece becomes byte inserts or two stores
+// read back as one load (a stall on every row) on some.
+using Piece = uint8_t __attribute__((vector_size(16)));
+
+inline Piece LoadPiece(const uint8_t* p) {
+  Piece piece;
+  std::memcpy(&piece, p, sizeof piece);
+  return piece;
+}
+inline void StorePiece(uint8_t* p, Piece piece) { std::memcpy(p, &piece, sizeof piece); }
+
 // Exclusive-or of `rows` rows of W bytes, each row as whole 16-byte pieces and then its
-// last bytes. Each piece of a row is loaded before the row's last bytes are stored: left
-// free to reorder (with __restrict), the compiler stores the last byte before loading
-// the piece beside it, and the processor then stalls on what it takes for an overlap.
+// last bytes. All of a row is loaded before any of it is stored: a last byte stored first
+// makes the processor stall on the piece beside it, which it takes for an overlap.
 template <int W>
 inline void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride) {
-  constexpr int kPiece = 16;
-  constexpr int kPieces = W / kPiece;
+  constexpr int kPieces = W / 16;
+  constexpr int kRest = W - kPieces * 16;
+  static_assert(kPieces <= 2 && kRest <= 1, "a sprite block's row");
   for (int row = 0; row < rows; ++row) {
-    std::array<std::array<uint8_t, kPiece>, kPieces> pieces;
-    for (int p = 0; p < kPieces; ++p) {
-      std::memcpy(pieces[p].data(), target + p * kPiece, kPiece);
-      for (int i = 0; i < kPiece; ++i) pieces[p][i] ^= source[p * kPiece + i];
-    }
-    std::memcpy(target, pieces.data(), sizeof pieces);
-    for (int col = kPieces * kPiece; col < W; ++col) target[col] ^= source[col];
+    Piece first = LoadPiece(target) ^ LoadPiece(source);
+    Piece second{};
+    if constexpr (kPieces == 2) second = LoadPiece(target + 16) ^ LoadPiece(source + 16);
+    uint8_t last = 0;
+    if constexpr (kRest == 1) last = static_cast<uint8_t>(target[W - 1] ^ source[W - 1]);
+    StorePiece(target, first);
+    if constexpr (kPieces == 2) StorePiece(target + 16, second);
+    if constexpr (kRest == 1) target[W - 1] = last;
     source += W;
     target += stride;
   }
 }
+#else
+// Exclusive-or of `rows` rows of W bytes, all of a row loaded before any of it is stored.
+template <int W>
+inline void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride) {
+  for (int row = 0; row < rows; ++row) {
+    std::array<uint8_t, W> bytes;
+    std::memcpy(bytes.data(), target, W);
+    for (int i = 0; i < W; ++i) bytes[static_cast<size_t>(i)] ^= source[i];
+    std::memcpy(target, bytes.data(), W);
+    source += W;
+    target += stride;
+  }
+}
+#endif
 
 // The same with the height and the screen's width known too, for the library's sprite
 // blocks (17 x 13 on the 320-wide screen, 33 x 31 on the 640-wide one).

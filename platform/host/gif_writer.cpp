@@ -147,151 +147,171 @@ bool GifWriter::Close(int64_t micros) {
   return !failed_;
 }
 
+// A frame in four steps: what shows differently, the clip's start with its global table
+// (the first frame), the colour table of a later frame, and the rectangle's pixels.
 void GifWriter::Emit(int64_t delay) {
-  const Image& image = pending_;
-  const int width = std::max(canvas_width_, image.width);
-  const int height = std::max(canvas_height_, image.height);
-  std::array<Rgb6, 256> colours = image.palette;
+  const int width = std::max(canvas_width_, pending_.width);
+  const int height = std::max(canvas_height_, pending_.height);
+  std::array<Rgb6, 256> colours = pending_.palette;
+  const Change change = FindChange(width, height, colours);
+  canvas_width_ = width;
+  canvas_height_ = height;
+  if (change.right < 0) {
+    Hold(delay);  // nothing shows differently: the last frame stays longer
+    return;
+  }
+  const Colours table =
+      started_ ? MapColours(colours, change) : StartClip(width, height, colours, change.highest);
+  FillRectangle(change, colours, table);
+  WriteFrame(change.left, change.top, change.right - change.left + 1,
+             change.bottom - change.top + 1, static_cast<int>(std::min<int64_t>(delay, kMaxDelay)),
+             table.transparent, table.local, table.local_count);
+  if (delay > kMaxDelay) Hold(delay - kMaxDelay);
+}
 
+GifWriter::Change GifWriter::FindChange(int width, int height,
+                                        std::array<Rgb6, 256>& colours) const {
+  const Image& image = pending_;
   // The rectangle whose colours change; beside a smaller screen the clip shows black.
   auto key_at = [&](int x, int y) -> uint32_t {
     if (x >= image.width || y >= image.height) return 0;
     return Key(colours[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]]);
   };
-  int left = width, top = height, right = -1, bottom = -1;
-  std::array<bool, 256> used{};
+  Change change;
+  change.left = width;
+  change.top = height;
   bool outside = false;
   for (int y = 0; y < height; ++y) {
     const uint32_t* shown = &shown_[size_t(y) * kMaxWidth];
     for (int x = 0; x < width; ++x) {
       if (key_at(x, y) == shown[x]) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
+      change.left = std::min(change.left, x);
+      change.right = std::max(change.right, x);
+      change.top = std::min(change.top, y);
+      change.bottom = std::max(change.bottom, y);
       if (x < image.width && y < image.height) {
-        used[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]] = true;
+        change.used[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]] = true;
       } else {
         outside = true;
       }
     }
   }
-  canvas_width_ = width;
-  canvas_height_ = height;
-  if (right < 0) {
-    Hold(delay);  // nothing shows differently: the last frame stays longer
-    return;
-  }
-  int black = -1;
+  if (change.right < 0) return change;
   if (outside) {
+    int black = -1;
     for (int i = 0; i < 256 && black < 0; ++i) {
       if (colours[i] == Rgb6{}) black = i;
     }
     for (int i = 255; i >= 0 && black < 0; --i) {
-      if (!used[i]) black = i;
+      if (!change.used[i]) black = i;
     }
     if (black < 0) black = 0;
     colours[black] = Rgb6{};
-    used[black] = true;
+    change.used[black] = true;
+    change.black = black;
   }
-  int highest = 0;
   for (int i = 0; i < 256; ++i) {
-    if (used[i]) highest = i;
+    if (change.used[i]) change.highest = i;
   }
+  return change;
+}
 
-  // Attributes map to the clip's global colour table when it holds their colours, with
-  // an index left over for "unchanged"; else the frame carries a table of its own.
-  std::array<uint8_t, 256> map{};
-  int transparent = -1;
-  const std::array<Rgb6, 256>* local = nullptr;
-  int local_count = 0;
-  if (!started_) {
-    global_ = colours;
-    global_count_ = TableSize(std::min(256, highest + 2));  // room for "unchanged" later
-    for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
-    std::array<GifColorType, 256> entries{};
-    for (int i = 0; i < global_count_; ++i) {
-      entries[i] = {Expand6(global_[i].r), Expand6(global_[i].g), Expand6(global_[i].b)};
-    }
-    ColorMapObject* table = GifMakeMapObject(global_count_, entries.data());
-    if (table == nullptr || EGifPutScreenDesc(gif_, width, height, 8, 0, table) != GIF_OK) {
-      failed_ = true;
-    }
-    GifFreeMapObject(table);
-    // Viewers play the clip over and over.
-    static const uint8_t kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const uint8_t kLoopForever[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-        EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape) != GIF_OK ||
-        EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) != GIF_OK ||
-        EGifPutExtensionTrailer(gif_) != GIF_OK) {
-      failed_ = true;
-    }
-    started_ = true;
-  } else {
-    bool global_fits = true;
-    std::array<bool, 256> taken{};
-    for (int i = 0; i <= highest && global_fits; ++i) {
-      if (!used[i]) continue;
-      int j = -1;
-      if (i < global_count_ && global_[i] == colours[i]) {
-        j = i;
-      } else {
-        for (int k = 0; k < global_count_ && j < 0; ++k) {
-          if (global_[k] == colours[i]) j = k;
-        }
-      }
-      if (j < 0) {
-        global_fits = false;
-      } else {
-        map[i] = static_cast<uint8_t>(j);
-        taken[j] = true;
+GifWriter::Colours GifWriter::StartClip(int width, int height, const std::array<Rgb6, 256>& colours,
+                                        int highest) {
+  Colours table;
+  global_ = colours;
+  global_count_ = TableSize(std::min(256, highest + 2));  // room for "unchanged" later
+  for (int i = 0; i < 256; ++i) table.map[i] = static_cast<uint8_t>(i);
+  std::array<GifColorType, 256> entries{};
+  for (int i = 0; i < global_count_; ++i) {
+    entries[i] = {Expand6(global_[i].r), Expand6(global_[i].g), Expand6(global_[i].b)};
+  }
+  ColorMapObject* map = GifMakeMapObject(global_count_, entries.data());
+  if (map == nullptr || EGifPutScreenDesc(gif_, width, height, 8, 0, map) != GIF_OK) {
+    failed_ = true;
+  }
+  GifFreeMapObject(map);
+  // Viewers play the clip over and over.
+  static const uint8_t kNetscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const uint8_t kLoopForever[] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+      EGifPutExtensionBlock(gif_, sizeof kNetscape, kNetscape) != GIF_OK ||
+      EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) != GIF_OK ||
+      EGifPutExtensionTrailer(gif_) != GIF_OK) {
+    failed_ = true;
+  }
+  started_ = true;
+  return table;
+}
+
+// Attributes map to the clip's global colour table when it holds their colours, with an
+// index left over for "unchanged"; else the frame carries a table of its own.
+GifWriter::Colours GifWriter::MapColours(const std::array<Rgb6, 256>& colours,
+                                         const Change& change) const {
+  Colours table;
+  const std::array<bool, 256>& used = change.used;
+  bool global_fits = true;
+  std::array<bool, 256> taken{};
+  for (int i = 0; i <= change.highest && global_fits; ++i) {
+    if (!used[i]) continue;
+    int j = -1;
+    if (i < global_count_ && global_[i] == colours[i]) {
+      j = i;
+    } else {
+      for (int k = 0; k < global_count_ && j < 0; ++k) {
+        if (global_[k] == colours[i]) j = k;
       }
     }
-    if (global_fits) {
-      for (int k = global_count_ - 1; k >= 0 && transparent < 0; --k) {
-        if (!taken[k]) transparent = k;
-      }
-      global_fits = transparent >= 0;
-    }
-    if (!global_fits) {
-      for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(i);
-      local = &colours;
-      local_count = TableSize(highest + 1);
-      transparent = -1;
-      for (int k = local_count - 1; k >= 0 && transparent < 0; --k) {
-        if (!used[k]) transparent = k;
-      }
-      if (transparent < 0 && local_count < 256) {
-        transparent = local_count;
-        local_count *= 2;
-      }
+    if (j < 0) {
+      global_fits = false;
+    } else {
+      table.map[i] = static_cast<uint8_t>(j);
+      taken[j] = true;
     }
   }
+  if (global_fits) {
+    for (int k = global_count_ - 1; k >= 0 && table.transparent < 0; --k) {
+      if (!taken[k]) table.transparent = k;
+    }
+    global_fits = table.transparent >= 0;
+  }
+  if (!global_fits) {
+    for (int i = 0; i < 256; ++i) table.map[i] = static_cast<uint8_t>(i);
+    table.local = &colours;
+    table.local_count = TableSize(change.highest + 1);
+    table.transparent = -1;
+    for (int k = table.local_count - 1; k >= 0 && table.transparent < 0; --k) {
+      if (!used[k]) table.transparent = k;
+    }
+    if (table.transparent < 0 && table.local_count < 256) {
+      table.transparent = table.local_count;
+      table.local_count *= 2;
+    }
+  }
+  return table;
+}
 
-  // The rectangle's pixels: "unchanged" where the colour stays.
-  const int rect_width = right - left + 1;
-  const int rect_height = bottom - top + 1;
-  for (int y = top; y <= bottom; ++y) {
+// The rectangle's pixels into rows_: "unchanged" where the colour stays.
+void GifWriter::FillRectangle(const Change& change, const std::array<Rgb6, 256>& colours,
+                              const Colours& table) {
+  const Image& image = pending_;
+  const int rect_width = change.right - change.left + 1;
+  for (int y = change.top; y <= change.bottom; ++y) {
     uint32_t* shown = &shown_[size_t(y) * kMaxWidth];
-    uint8_t* row = &rows_[size_t(y - top) * size_t(rect_width)];
-    for (int x = left; x <= right; ++x) {
+    uint8_t* row = &rows_[size_t(y - change.top) * size_t(rect_width)];
+    for (int x = change.left; x <= change.right; ++x) {
       const bool inside = x < image.width && y < image.height;
       const int attribute =
-          inside ? image.pixels[size_t(y) * size_t(image.width) + size_t(x)] : black;
+          inside ? image.pixels[size_t(y) * size_t(image.width) + size_t(x)] : change.black;
       const uint32_t key = inside ? Key(colours[attribute]) : 0;
-      if (key == shown[x] && transparent >= 0) {
-        row[x - left] = static_cast<uint8_t>(transparent);
+      if (key == shown[x] && table.transparent >= 0) {
+        row[x - change.left] = static_cast<uint8_t>(table.transparent);
       } else {
-        row[x - left] = map[attribute];
+        row[x - change.left] = table.map[attribute];
         shown[x] = key;
       }
     }
   }
-  WriteFrame(left, top, rect_width, rect_height,
-             static_cast<int>(std::min<int64_t>(delay, kMaxDelay)), transparent, local,
-             local_count);
-  if (delay > kMaxDelay) Hold(delay - kMaxDelay);
 }
 
 void GifWriter::WriteFrame(int left, int top, int width, int height, int delay, int transparent,

@@ -52,10 +52,32 @@ class GifWriter {
     std::vector<uint8_t> pixels;
     std::array<Rgb6, 256> palette{};
   };
+  // What shows differently from the clip as it shows now.
+  struct Change {
+    int left = 0, top = 0, right = -1, bottom = -1;  // right < 0: nothing
+    std::array<bool, 256> used{};                    // the attributes in the rectangle
+    int black = -1;   // the attribute of the black beside a smaller screen
+    int highest = 0;  // the highest attribute used
+  };
+  // How a frame's attributes are written.
+  struct Colours {
+    std::array<uint8_t, 256> map{};                // attribute to colour index
+    int transparent = -1;                          // the index of "unchanged"; -1: none
+    const std::array<Rgb6, 256>* local = nullptr;  // the frame's own table, if it has one
+    int local_count = 0;
+  };
   static int OutputBytes(GifFileType* gif, const uint8_t* bytes, int length);
   void Keep(const Frame& frame);
   bool SameColours(const Frame& frame) const;
+  // Writes the pending screen as a frame that lasts `delay` hundredths.
   void Emit(int64_t delay);
+  // The black beside a smaller screen goes into colours.
+  Change FindChange(int width, int height, std::array<Rgb6, 256>& colours) const;
+  // The first frame: the screen's descriptor with the global table, and the loop.
+  Colours StartClip(int width, int height, const std::array<Rgb6, 256>& colours, int highest);
+  Colours MapColours(const std::array<Rgb6, 256>& colours, const Change& change) const;
+  void FillRectangle(const Change& change, const std::array<Rgb6, 256>& colours,
+                     const Colours& table);
   void WriteFrame(int left, int top, int width, int height, int delay, int transparent,
                   const std::array<Rgb6, 256>* local, int local_count);
   void Hold(int64_t delay);

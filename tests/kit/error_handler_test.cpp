@@ -103,7 +103,7 @@ TEST_F(ErrorHandlerTest, RunTimeErrorMessageIsShownUntilC) {
   EXPECT_EQ(end.status, kit::kRunTimeErrorStatus);  // ended while waiting for C
   EXPECT_EQ(ScreenRowTrimmed(1), "Illegal function call");
   EXPECT_EQ(ScreenRowTrimmed(3), kPressC);
-  EXPECT_NE(ScreenRowTrimmed(5).find("Called from error_handler_test.cpp line "),
+  EXPECT_NE(ScreenRowTrimmed(5).find("In COLOUR, called from error_handler_test.cpp line "),
             std::string::npos);
 }
 

@@ -23,9 +23,12 @@ namespace {
 
 std::vector<int> trail;
 
+// These tests run routines of their own, without the kit's start-up.
+[[maybe_unused]] const bool kStarted = [] { return detail::started = true; }();
+
 // A routine of the kind the library has: it checks, then works, and calls another.
 void INNER(IntArg value, Where where = Where::current()) {
-  RunRoutine(where, [&] {
+  RunRoutine("INNER", where, [&] {
     trail.push_back(1);
     if (value.get() < 0) RaiseLibraryError(999, "CALL INNER: value is negative");
     if (value.get() == 0) platform::RaiseRuntimeError(platform::kDivisionByZero);
@@ -34,7 +37,7 @@ void INNER(IntArg value, Where where = Where::current()) {
 }
 
 void OUTER(IntArg value, IntArg result, Where where = Where::current()) {
-  RunRoutine(where, [&] {
+  RunRoutine("OUTER", where, [&] {
     result = 5;  // written before the failing call, so it stays
     INNER(value);
     trail.push_back(3);  // abandoned with the whole outer call
@@ -133,14 +136,14 @@ namespace fs::library {
 namespace {
 
 void SETTWICE(IntArg value, StrArg text, Where where = Where::current()) {
-  RunRoutine(where, [&] {
+  RunRoutine("SETTWICE", where, [&] {
     value = value.get() * 2;
     text = text.get() + "!";
   });
 }
 
 void HANDON(IntArg value, StrArg text, Where where = Where::current()) {
-  RunRoutine(where, [&] { SETTWICE(value, text); });
+  RunRoutine("HANDON", where, [&] { SETTWICE(value, text); });
 }
 
 TEST(ArgTest, ARoutineHandsItsArgumentsOnAndTheWritesReachTheCaller) {
@@ -154,7 +157,7 @@ TEST(ArgTest, ARoutineHandsItsArgumentsOnAndTheWritesReachTheCaller) {
 
 void TAKE(IntArg value, StrArg text, int& seen, std::string& seen_text,
           Where where = Where::current()) {
-  RunRoutine(where, [&] {
+  RunRoutine("TAKE", where, [&] {
     seen = value.get();
     seen_text = text.get();
     value = -1;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 
+#include "tools/fsgame/messages.h"
 #include "tools/fsgame/process.h"
 
 namespace fs::fsgame {
@@ -260,12 +261,18 @@ int BuildGame(const Kit& kit, const GameBuild& game, const PrecompiledHeader& pc
   // The compiler looks for funsprite.h.gch in each header folder before funsprite.h: this
   // one comes first. (It is not in the stamp; the kit's state, which names it, is.)
   if (pch.ready()) command.insert(command.begin() + 1, "-I" + pch.folder.string());
-  const int status = Run(command);
+  // The messages pass through fsgame: the compiler colours them only when told.
+  if (isatty(2)) command.insert(command.begin() + 1, "-fdiagnostics-color=always");
+  std::string messages;
+  const int status = RunCaptured(command, messages);
+  messages = ExplainMessages(messages, game.source.string());
+  std::fwrite(messages.data(), 1, messages.size(), stderr);
   if (status != 0) {
     stdfs::remove(output, error);
     stdfs::remove(deps, error);
-    return status;
+    return kNotCompiledStatus;
   }
+  WriteText(game.folder / "messages", messages);
   // The program is renamed into place, so a running copy of the old one carries on.
   stdfs::rename(deps, game.folder / "deps", error);
   if (!error) stdfs::rename(output, game.program(), error);
@@ -276,6 +283,13 @@ int BuildGame(const Kit& kit, const GameBuild& game, const PrecompiledHeader& pc
   }
   stdfs::rename(stamp, game.folder / "stamp", error);
   return 0;
+}
+
+void ShowKeptMessages(const GameBuild& game) {
+  std::optional<std::string> messages = ReadText(game.folder / "messages");
+  if (!messages || messages->empty()) return;
+  if (!isatty(2)) *messages = WithoutColour(*messages);
+  std::fwrite(messages->data(), 1, messages->size(), stderr);
 }
 
 }  // namespace fs::fsgame

@@ -64,10 +64,19 @@ std::vector<std::string> StoredHeaders(const GameBuild& game);
 // true when the program is built and nothing it depends on changed since.
 bool UpToDate(const Kit& kit, const GameBuild& game);
 
-// Runs the compiler (with the precompiled header when it is ready), whose messages reach
-// the terminal unchanged. Returns its exit status; on 0 the program is in place with its
-// stamp.
+// fsgame's status when the game did not compile (nothing ran).
+inline constexpr int kNotCompiledStatus = 6;
+
+// Runs the compiler (with the precompiled header when it is ready) and shows its messages
+// on standard error, in colour in a terminal, each error of the game's first at the
+// game's own line (see ExplainMessages). Returns 0 when the program is in place with its
+// stamp and its messages kept for ShowKeptMessages, kNotCompiledStatus when it did not
+// compile, 1 when the cache cannot be written.
 int BuildGame(const Kit& kit, const GameBuild& game, const PrecompiledHeader& pch = {});
+
+// Shows again the warnings of the build of the program in the cache (a cached run gives
+// the same messages as the run that built it); colour only into a terminal.
+void ShowKeptMessages(const GameBuild& game);
 
 // FNV-1a, 64 bits.
 uint64_t Hash(std::string_view bytes);

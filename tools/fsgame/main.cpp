@@ -28,7 +28,13 @@ void PrintHelp() {
       "  --help     show this help\n"
       "\n"
       "The game options (--headless, --keys, --shot, --gif, ...) go to the game:\n"
-      "  fsgame GAME.cpp --help lists them.\n");
+      "  fsgame GAME.cpp --help lists them.\n"
+      "\n"
+      "Exit status: the game's own (0 it ended normally, 1 a run-time error, 2 bad options,\n"
+      "3 it ended on a library error's screen, 4 headless and never waited), or:\n"
+      "  1  fsgame could not find the kit or write into its cache\n"
+      "  2  fsgame's command line was wrong\n"
+      "  6  the game's file did not compile: nothing ran\n");
 }
 
 int Usage(const std::string& message) {
@@ -81,6 +87,8 @@ int main(int argc, char** argv) {
     const PrecompiledHeader pch = FindPrecompiledHeader(kit, CacheRoot());
     if (!pch.ready()) StartPrecompiledHeader(kit, pch);
     if (const int status = BuildGame(kit, game, pch); status != 0) return status;
+  } else {
+    ShowKeptMessages(game);
   }
   const std::string program = game.program().string();
   std::vector<char*> args{const_cast<char*>(program.c_str())};

@@ -20,6 +20,10 @@ int Wait(pid_t pid);
 // Runs a program and waits for it; 127 when it cannot start.
 int Run(const std::vector<std::string>& argv);
 
+// Runs a program and waits for it, with what it writes on standard output and standard
+// error in `output`, in the order written; 127 when it cannot start.
+int RunCaptured(const std::vector<std::string>& argv, std::string& output);
+
 // Asks a started process to end (SIGTERM: a window closes as if its close button was
 // pressed) and kills it when it has not ended after `grace`. Reaps it.
 void Stop(pid_t pid, std::chrono::milliseconds grace);

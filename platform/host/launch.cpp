@@ -1,3 +1,5 @@
+#include "platform/host/launch.h"
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -8,7 +10,6 @@
 
 #include "platform/errors.h"
 #include "platform/host/key_script.h"
-#include "platform/host/launch.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/read_real.h"
 #include "platform/machine.h"
