@@ -1,7 +1,8 @@
 // The pace of two games played headless, on the program's clock: Alien Invaders with the
 // space bar and Tank Attack with a drive key pressed in every frame, each shot or key
-// queueing its music, against the same games with no key. Music must never stretch a
-// frame, so both must give the same time per frame.
+// queueing its music, against the same games and keys with the music switched off. The
+// routine calls are the same, so the same work; music must never stretch a frame, so
+// both must give the same time per frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,9 +32,9 @@ struct Stop {};
 // One game on a fresh headless machine, past its title screen, timed over kFrames frames.
 class TimedRun {
  public:
-  TimedRun() {
+  explicit TimedRun(bool music) {
     library::StartUp();
-    library::MusicSwitch = "Y";
+    library::MusicSwitch = music ? "Y" : "N";
     machine_.PushKey(' ');
   }
   // Called by the game's frame hook: presses `key` (0: none) when the buffer is empty.
@@ -74,38 +75,36 @@ void Report(benchmark::State& state, const char* game, double millis) {
 }
 
 void BM_AlienInvaders(benchmark::State& state) {
-  const uint16_t key = state.range(0) != 0 ? ' ' : 0;
   double millis = 0;
   for (auto _ : state) {
-    TimedRun run;
+    TimedRun run(state.range(0) != 0);
     kit::SetFrameHook<AlienInvadersState>([&](AlienInvadersState& game) {
       library::DELETE(4, 0);     // no bombs: the cannon lives
       game.missiles_left = 150;  // and never runs out of shots
-      run.Frame(key);
+      run.Frame(' ');
     });
     millis = run.MillisPerFrame(AlienInvaders);
     kit::SetFrameHook<AlienInvadersState>(nullptr);
   }
   Report(state, "AlienInvaders", millis);
 }
-BENCHMARK(BM_AlienInvaders)->ArgName("keys")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlienInvaders)->ArgName("music")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TankAttack(benchmark::State& state) {
-  const bool keys = state.range(0) != 0;
   double millis = 0;
   for (auto _ : state) {
-    TimedRun run;
+    TimedRun run(state.range(0) != 0);
     kit::SetFrameHook<TankAttackState>([&](TankAttackState&) {
       if (run.frames() == 0) library::DELETE(11, 84);  // no scenery to drive into
       // Tank 1 right and left in turn; every key plays the engine.
-      run.Frame(keys ? (run.frames() % 2 != 0 ? 'a' : 'd') : 0);
+      run.Frame(run.frames() % 2 != 0 ? 'a' : 'd');
     });
     millis = run.MillisPerFrame(TankAttack);
     kit::SetFrameHook<TankAttackState>(nullptr);
   }
   Report(state, "TankAttack", millis);
 }
-BENCHMARK(BM_TankAttack)->ArgName("keys")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TankAttack)->ArgName("music")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fs::demo
@@ -123,9 +122,9 @@ int main(int argc, char** argv) {
     if (none == fs::demo::figures.end() || keys == fs::demo::figures.end()) continue;
     const double ratio = keys->second / none->second;
     const bool kept = std::fabs(ratio - 1) <= 0.01;
-    std::printf("%s: %.3f ms a frame with a key every frame, %.3f ms with none: %+.2f %% (%s)\n",
-                game, keys->second, none->second, (ratio - 1) * 100,
-                kept ? "within 1 %" : "NOT within 1 %");
+    std::printf(
+        "%s, a key every frame: %.3f ms a frame with music, %.3f ms without: %+.2f %% (%s)\n", game,
+        keys->second, none->second, (ratio - 1) * 100, kept ? "within 1 %" : "NOT within 1 %");
     if (!kept) status = 1;
   }
   return status;

@@ -24,6 +24,7 @@ void CountActive(const Number& sprite_no1, Number& sprite_no2, Count& count) {
   count = 0;
   int n = 0;
   const int last = sprite_no2;
+  detail::SpendSpriteWork(last - first + 1);
   for (int i = first; i <= last; ++i) {
     if (detail::tables.Sprites[i].Active) ++n;
   }

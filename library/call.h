@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "library/frame_work.h"
 #include "library/where.h"
 #include "platform/errors.h"
 #include "platform/statement.h"
@@ -52,6 +53,7 @@ inline void StartGameCall(const char* name, const Where& where) {
     NotStarted(name, where);
   // The game's call is a statement of its own, like an operation.
   platform::BetweenStatements();
+  platform::SpendFrameWork(detail::kCallMicros);
 }
 
 // `name` is the routine's, for a run-time error raised inside it.

@@ -35,6 +35,7 @@ void FindHit(int s1, int s2, int s3, int r, Hit& hit) {
     }
     return 0;
   };
+  detail::SpendSpriteWork(s3 > 0 ? s3 - s2 + 1 : s2 > 0 ? 1 : HighestSprite);
   int found = 0;
   if (s2 == 0 && s3 == 0) {
     found = first_near(1, HighestSprite);

@@ -337,6 +337,8 @@ void MOVE(Where where) {
     Puts puts;
     StepAndErase(puts);
     TrackAndDraw(puts, steered);
+    detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots),
+                            puts.drawn + puts.tracks);
   });
 }
 

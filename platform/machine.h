@@ -57,6 +57,8 @@ class Machine : public KeySink, public FrameSource {
   void BetweenStatements();
   // BetweenStatements of the current machine, if one runs.
   static void AtStatement();
+  // The machine that runs, or nullptr.
+  static Machine* Running() { return current_; }
 
   // --- screen (screen.cpp; the free functions of screen.h say what each does) --------
   // Switches to mode 12 or 13; error 5 for any other.
@@ -139,6 +141,8 @@ class Machine : public KeySink, public FrameSource {
   void WaitCounts(long counts);
   // Ends a frame at the reference pace, then waits extra_counts more.
   void PaceFrame(long extra_counts);
+  // The reference PC's time for work done in the frame under way.
+  void SpendFrameWork(int64_t micros) { clock_.frame_work += micros; }
   // Turns the frame pace on or off.
   void SetFramePacing(bool on) { clock_.pacing = on; }
   // The next random number in [0, 1).
@@ -250,6 +254,7 @@ class Machine : public KeySink, public FrameSource {
   struct Clock {
     int64_t frame_end = 0;
     int64_t frames_paced = 0;
+    int64_t frame_work = 0;  // since frame_end, on the reference PC
     bool pacing = true;
     std::mt19937 random;
   };

@@ -1,5 +1,6 @@
 #include "platform/timer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -26,11 +27,13 @@ void Machine::WaitCounts(long counts) {
 void Machine::PaceFrame(long extra_counts) {
   Tick();
   if (clock_.pacing) {
-    const int64_t target = clock_.frame_end + ReferenceFrameMicros(clock_.frames_paced++);
+    const int64_t target =
+        clock_.frame_end + std::max(ReferenceFrameMicros(clock_.frames_paced++), clock_.frame_work);
     if (Now() < target) Wait(target, false);
   }
   if (extra_counts > 0) Wait(Now() + extra_counts, false);
   clock_.frame_end = Now();
+  clock_.frame_work = 0;
 }
 
 double Machine::Random() {
@@ -49,6 +52,9 @@ void Sleep(double seconds) { Machine::Current().Sleep(seconds); }
 void WaitCounts(long counts) { Machine::Current().WaitCounts(counts); }
 void PaceFrame(long extra_counts) { Machine::Current().PaceFrame(extra_counts); }
 void SetFramePacing(bool on) { Machine::Current().SetFramePacing(on); }
+void SpendFrameWork(int64_t micros) {
+  if (Machine* machine = Machine::Running()) machine->SpendFrameWork(micros);
+}
 double Random() { return Machine::Current().Random(); }
 void Seed(double v) { Machine::Current().Seed(v); }
 

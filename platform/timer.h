@@ -20,9 +20,13 @@ constexpr int64_t ReferenceFrameMicros(int64_t frame) {
   const int64_t k = frame % kReferenceFramesPerSecond;
   return (k + 1) * 1000000 / kReferenceFramesPerSecond - k * 1000000 / kReferenceFramesPerSecond;
 }
-// Ends a frame: waits until the reference length has passed since the end of the
-// previous frame (nothing when it has), then `extra_counts` more counts.
+// Ends a frame: waits until the reference length, or the time the frame's work takes on
+// the reference PC when that is longer, has passed since the end of the previous frame
+// (nothing when it has), then `extra_counts` more counts.
 void PaceFrame(long extra_counts);
+// Adds the reference PC's time for some work of the program to the frame under way.
+// Does nothing when no machine runs.
+void SpendFrameWork(int64_t micros);
 // Turns the frame pace off (benchmarks) or on again.
 void SetFramePacing(bool on);
 

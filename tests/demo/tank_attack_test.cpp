@@ -325,7 +325,7 @@ TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
 
 // Every drive key plays the engine tune, and a player may hold a key down: keys typed
 // all at once reach the game one a frame, as fast as the music-free frames read them.
-TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreAllDrivenWithinTwoSeconds) {
+TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreDrivenOneAFrame) {
   std::string script = "{wait 1}";  // by then the first frame has cleared the scenery
   for (int i = 0; i < 50; ++i) script += "da";
   platform::RunOptions options;
@@ -336,21 +336,21 @@ TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreAllDrivenWithinTwoSeconds)
   lib::MusicSwitch = "Y";
   int moves = 0;
   int col = 20;
-  double last_move = 0;
+  int first_move = 0, last_move = 0;
   on_frame = [&](TankAttackState& s) {
     if (frames == 1) ClearScenery();
     if (InfoOf(1).col != col) {
       col = InfoOf(1).col;
       ++moves;
-      last_move = ProgramSeconds();
+      if (first_move == 0) first_move = frames;
+      last_move = frames;
     }
     if (s.refuelling[1] == "Y" || ProgramSeconds() > 10) throw StopGame{};
   };
   Play();
   EXPECT_EQ(moves, 100);
   EXPECT_EQ(col, 20);  // 50 steps right and 50 back
-  EXPECT_GT(last_move, 1.0);
-  EXPECT_LE(last_move, 1.0 + 2.0);
+  EXPECT_EQ(last_move - first_move, 99);
 }
 
 struct EngineCase {

@@ -618,6 +618,32 @@ TEST_F(CoreTest, FramePaceAndCounts) {
   EXPECT_EQ(backend.clock, late);
 }
 
+TEST_F(CoreTest, AFrameLastsAsLongAsItsWorkOnTheReferencePc) {
+  PaceFrame(0);
+  struct Case {
+    int64_t work, extra, lasts;
+  };
+  // Work shorter than the pace is hidden in it; the slowdown's counts come on top.
+  for (const Case c : {Case{5000, 0, 16667}, Case{50000, 0, 50000}, Case{20000, 3000, 23000},
+                       Case{10000, 3000, 19667}}) {
+    PaceFrame(0);  // a sixtieth: 16 666 or 16 667
+    const int64_t before = backend.clock;
+    SpendFrameWork(c.work / 2);
+    SpendFrameWork(c.work - c.work / 2);
+    PaceFrame(c.extra);
+    EXPECT_LE(std::abs(backend.clock - before - c.lasts), 1) << c.work;
+  }
+  // Work done before a long wait is over once the wait is: the frame ends at once, and
+  // the next one has no work left over.
+  SpendFrameWork(100000);
+  Sleep(1);
+  const int64_t after_wait = backend.clock;
+  PaceFrame(0);
+  EXPECT_EQ(backend.clock, after_wait);
+  PaceFrame(0);
+  EXPECT_LE(backend.clock - after_wait, 16667);
+}
+
 TEST_F(CoreTest, APollingLoopLetsTheClockRun) {
   const int64_t start = backend.clock;
   backend.Key('z', start + 5000);
