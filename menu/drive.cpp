@@ -184,9 +184,10 @@ bool Place(int folder, const std::string& temp, const std::string& name,
   const std::string listed = ListedName(folder, name);
   if (listed == name) return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
   // Renamed onto, the old entry would keep its spelling ("FSCODE.TXT"): it goes first.
+  // The lock keeps other makers out; no flag here, as a folding file system may still show the
+  // old entry under the new spelling for a moment.
   if (::unlinkat(folder, listed.c_str(), 0) != 0) return false;
-  if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return true;
-  return no_flags && ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
+  return ::renameat(folder, temp.c_str(), folder, name.c_str()) == 0;
 }
 
 // Clears the write bits: first giving the copy the source's mode without them, then, where
