@@ -1,9 +1,11 @@
 #include <array>
+#include <cstdint>
 
 #include "library/call.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
+#include "library/startup.h"
 #include "library/tables.h"
 #include "platform/number_text.h"
 #include "platform/upper_case.h"
@@ -104,6 +106,14 @@ void CONTROL(IntArg sprite_no, StrArg movehoriz, StrArg movevert, IntArg step, S
       if (g.key > 0) sprite.LastKey = platform::ToInt16(g.key);
     }
   });
+}
+
+int SteeringKeys(uint8_t* codes, int size) {
+  int count = 0;
+  for (int k = 1; k <= detail::kKeyCodes && count < size; ++k) {
+    if (detail::tables.Keys[k].KeySprite != 0) codes[count++] = static_cast<uint8_t>(k);
+  }
+  return count;
 }
 
 void UnbindAllKeys() {

@@ -5,6 +5,7 @@
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/tables.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
 #include "platform/timer.h"
@@ -16,6 +17,7 @@ void StartUp() {
   platform::Seed(platform::Timer());
   platform::OnPlay(1, detail::MusicFeeder);
   platform::PlayEventsOn();
+  platform::SetSteeringKeysSource(&SteeringKeys);
   platform::SetMode(12);
   platform::ClearScreen();
   MaxSprites = 90;

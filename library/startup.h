@@ -1,6 +1,8 @@
 // The library's start-up, which RunGame (and fsdemo) performs before the game runs.
 #pragma once
 
+#include <cstdint>
+
 namespace fs::library {
 
 // The library start-up: tables, random seed, music feeder, screen, limits, palette.
@@ -14,5 +16,8 @@ void ResetSharedState();
 // this between games: otherwise a key bound by one game steers the same sprite number in
 // the next, which may not expect it (Duvud's arrows would stop Zidizez's ball).
 void UnbindAllKeys();
+
+// The keys that steer a sprite now, at most `size` of them: the platform's steering keys.
+int SteeringKeys(uint8_t* codes, int size);
 
 }  // namespace fs::library

@@ -19,7 +19,15 @@ int FunctionKeyNumber(uint16_t code) {
 // spins the processor nor stops a headless clock.
 constexpr int kIdleReads = 64;
 constexpr int64_t kIdleMicros = 1000;
+
+SteeringKeysSource steering_keys = nullptr;
 }  // namespace
+
+void SetSteeringKeysSource(SteeringKeysSource source) { steering_keys = source; }
+
+int SteeringKeys(uint8_t* codes, int size) {
+  return steering_keys != nullptr ? steering_keys(codes, size) : 0;
+}
 
 bool Machine::WaitsItsTurn(uint16_t code) const {
   return FunctionKeyNumber(code) > 0 && keys_.count > 0;

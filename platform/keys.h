@@ -1,6 +1,7 @@
 // The keyboard (BASIC's INKEY$) and the watched function keys (ON KEY).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,5 +21,12 @@ void FlushKeys();
 void OnKey(int k, std::function<void()> handler);
 void KeyEventsOn(int k);
 void KeyEventsOff(int k);
+
+// The keys that steer the program's sprites (the library's CONTROL bindings), so that a
+// touch screen can offer them: each a character's code or an extended key's scan code. The
+// source writes at most `size` codes and returns how many; none set gives 0.
+using SteeringKeysSource = int (*)(uint8_t* codes, int size);
+void SetSteeringKeysSource(SteeringKeysSource source);
+int SteeringKeys(uint8_t* codes, int size);
 
 }  // namespace fs::platform

@@ -195,6 +195,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
       std::fprintf(stderr, "%s: %s\n", name, e.what());
       status = 1;
     }
+    if (machine) backend->Ended(machine->CurrentFrame());
     if (!options.shot_path.empty() && machine) {
       if (!WritePng(options.shot_path, machine->CurrentFrame())) {
         std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name,

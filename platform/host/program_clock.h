@@ -31,6 +31,9 @@ class ProgramClock {
     // Sleeps `micros` (kForever: until input), or less when input comes that the program
     // may want: keys when wake_on_key, anything the host itself must handle.
     virtual void Sleep(int64_t micros, bool wake_on_key) = 0;
+    // A wait's end came without a sleep: the program is behind real time. A host that must
+    // have its turn now and then (a page, for its keys) may take it here.
+    virtual void Behind() {}
 
    protected:
     ~Host() = default;
@@ -59,6 +62,7 @@ class ProgramClock {
       if (next != kForever && wall >= next - kEarlyMicros) {
         MoveTo(next);
         if (wall - clock_ > kMaxLagMicros) lag_ += wall - clock_;
+        host.Behind();
         continue;
       }
       host.Sleep(next == kForever ? kForever : next - wall, wake_on_key);

@@ -125,6 +125,8 @@ class HostBackend : public Backend {
   void Attach(const FrameSource& source) override { session().Attach(source); }
   // Finishes the WAV file; false when it could not be written. Also done on destruction.
   virtual bool CloseWav() { return session().CloseWav(); }
+  // The program has ended and left this screen (a page keeps showing it).
+  virtual void Ended(const Frame& /*last*/) {}
 };
 
 }  // namespace fs::platform

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "platform/keys.h"
 #include "platform/web/page_pixels.h"
 #include "platform/web/web_keys.h"
 
@@ -29,9 +31,29 @@ EM_JS(void, fs_page_queue_audio, (const int16_t* samples, int count), {
 });
 // Sleeps `ms` milliseconds (for ever when negative), or until a key comes.
 EM_ASYNC_JS(void, fs_page_sleep, (double ms), { await fsPage.sleep(ms); });
+EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
+  fsPage.steeringKeys(Array.from(HEAPU8.subarray(codes, codes + count)));
+});
 // clang-format on
 
 constexpr int64_t kPresentMicros = 16667;
+// A program that is always behind still gives the page its turn this often, for its keys.
+constexpr int64_t kTurnMicros = 100000;
+
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < count; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -52,9 +74,39 @@ void WebBackend::Present(const Frame& frame) {
       static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) > rgba_.size()) {
     return;
   }
+  last_present_ = WallMicros();
+  if (SameAsShown(frame)) return;
+  const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+  shown_width_ = frame.width;
+  shown_height_ = frame.height;
+  std::memcpy(shown_pixels_.data(), frame.pixels, count);
+  shown_palette_ = *frame.palette;
   FrameToRgba(frame, rgba_.data());
   fs_page_present(rgba_.data(), frame.width, frame.height);
-  last_present_ = WallMicros();
+}
+
+bool WebBackend::SameAsShown(const Frame& frame) const {
+  if (frame.width != shown_width_ || frame.height != shown_height_) return false;
+  const auto* palette = reinterpret_cast<const uint8_t*>(frame.palette->data());
+  return SameBytes(palette, reinterpret_cast<const uint8_t*>(shown_palette_.data()),
+                   sizeof shown_palette_) &&
+         SameBytes(frame.pixels, shown_pixels_.data(),
+                   static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
+}
+
+void WebBackend::PageSleep(double ms) {
+  TellSteeringKeys();
+  fs_page_sleep(ms);
+  last_sleep_ = WallMicros();
+}
+
+void WebBackend::TellSteeringKeys() {
+  std::array<uint8_t, 160> codes{};
+  const int count = SteeringKeys(codes.data(), static_cast<int>(codes.size()));
+  if (count == steering_count_ && SameBytes(codes.data(), steering_.data(), codes.size())) return;
+  steering_ = codes;
+  steering_count_ = count;
+  fs_page_steering_keys(codes.data(), count);
 }
 
 bool WebBackend::WantsPresent() {
@@ -83,7 +135,11 @@ void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
 
 void WebBackend::Sleep(int64_t micros, bool /*wake_on_key*/) {
   // The page wakes the program at the end of the sleep or at a key.
-  fs_page_sleep(micros == ProgramClock::kForever ? -1.0 : static_cast<double>(micros) / 1000.0);
+  PageSleep(micros == ProgramClock::kForever ? -1.0 : static_cast<double>(micros) / 1000.0);
+}
+
+void WebBackend::Behind() {
+  if (WallMicros() - last_sleep_ >= kTurnMicros) PageSleep(0);
 }
 
 void WebBackend::QueueAudio(const int16_t* samples, size_t count) {

@@ -31,8 +31,10 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
   int64_t NowMicros() override { return clock_.now(); }
   double StartSecondsSinceMidnight() override { return start_seconds_; }
 
+  // A frame whose pixels equal the last one shown is not drawn again.
   void Present(const Frame& frame) override;
   bool WantsPresent() override;
+  void Ended(const Frame& last) override { Present(last); }
 
   void Poll(KeySink& keys) override;
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
@@ -45,6 +47,10 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
  private:
   int64_t WallMicros() const override;
   void Sleep(int64_t micros, bool wake_on_key) override;
+  void Behind() override;
+  void PageSleep(double ms);
+  bool SameAsShown(const Frame& frame) const;
+  void TellSteeringKeys();
 
   HostSession session_;
   double start_wall_ms_ = 0;
@@ -53,7 +59,15 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
   double start_seconds_ = 0;
   int sample_rate_ = 0;
   int64_t last_present_ = -1;
+  int64_t last_sleep_ = 0;  // wall time of the last time the page had its turn
   std::array<uint32_t, 640 * 480> rgba_{};
+  // What the page shows: the frame's own pixels and palette.
+  int shown_width_ = 0;
+  int shown_height_ = 0;
+  std::array<uint8_t, 640 * 480> shown_pixels_{};
+  std::array<Rgb6, 256> shown_palette_{};
+  std::array<uint8_t, 160> steering_{};
+  int steering_count_ = -1;
 };
 
 }  // namespace fs::platform

@@ -35,8 +35,9 @@ async function serve(mounts) {
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const prefix = Object.keys(mounts).filter((p) => url.startsWith(p)).sort((a, b) => b.length - a.length)[0];
-    const name = url.endsWith("/") ? url + "index.html" : url;
-    const file = prefix === undefined ? null : path.join(mounts[prefix], name.slice(prefix.length));
+    let file = prefix === undefined ? null : path.join(mounts[prefix], url.slice(prefix.length));
+    // A folder's page, also under the folder's name without its slash, as many hosts serve it.
+    if (file && fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
     if (!file || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
@@ -72,9 +73,11 @@ async function until(what, check, ms = 10000) {
   }
 }
 
-// Opens a page and waits for the program's first frame.
-async function open(browser, url) {
+// Opens a page and waits for the program's first frame; on a device of puppeteer's
+// KnownDevices when one is given.
+async function open(browser, url, device = null) {
   const page = await browser.newPage();
+  if (device) await page.emulate(device);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error.message));
   page.errors = errors;
@@ -122,7 +125,8 @@ async function compareCanvas(page, pngFile, area = null) {
       context.drawImage(image, 0, 0);
       return context.getImageData(0, 0, image.width, image.height).data;
     };
-    const shown = await load(document.getElementById("screen").toDataURL("image/png"));
+    const blob = await fsPage.snapshot();
+    const shown = await load(URL.createObjectURL(blob));
     const expected = await load("data:image/png;base64," + png);
     const result = { width: shown.width, height: shown.height, differing: 0 };
     if (shown.width !== expected.width || shown.height !== expected.height) {
@@ -141,4 +145,4 @@ async function compareCanvas(page, pngFile, area = null) {
   }, png, area);
 }
 
-module.exports = { paths, serve, launch, open, type, until, sleep, headlessShot, compareCanvas };
+module.exports = { devices: puppeteer.KnownDevices, paths, serve, launch, open, type, until, sleep, headlessShot, compareCanvas };

@@ -3,6 +3,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const { spawn } = require("node:child_process");
 const fs = require("node:fs");
 const path = require("node:path");
 const { before, after, describe, test } = require("node:test");
@@ -62,18 +63,17 @@ describe("a page shows what the headless run shows", oneAtATime, () => {
 async function watchCannon(page) {
   await page.evaluate(() => {
     window.cannonColumns = [];
-    const present = fsPage.present;
-    fsPage.present = (heap, pointer, width, height) => {
-      present(heap, pointer, width, height);
+    fsPage.watchFrames((pixels, width) => {
       if (width !== 320) return;
-      const pixel = (x, y) => new Uint32Array(heap.buffer, pointer + 4 * (y * width + x), 1)[0];
+      const words = new Uint32Array(pixels.buffer);
+      const pixel = (x, y) => words[y * width + x];
       const background = pixel(0, 150);
       let left = -1;
       for (let x = 0; x < width && left < 0; ++x) {
         for (let y = 174; y < 186; ++y) if (pixel(x, y) !== background) left = x;
       }
       window.cannonColumns.push(left);
-    };
+    });
   });
 }
 
@@ -159,6 +159,215 @@ describe("keys in the page", oneAtATime, () => {
     for (const key of ["Space", "ArrowDown", "PageDown", "Tab", "Backspace"]) await page.keyboard.press(key);
     assert.deepEqual(await page.evaluate(() => window.prevented),
       [" :true", "ArrowDown:true", "PageDown:true", "Tab:true", "Backspace:true"]);
+    await page.close();
+  });
+});
+
+describe("a page in one file", oneAtATime, () => {
+  test("plays opened from disk", async () => {
+    const page = await web.open(browser, "file://" + path.join(web.paths.pages, "fsdemo.html"));
+    await web.type(page, introKeys);
+    const result = await web.compareCanvas(page, web.headlessShot(fsdemo, introScript));
+    assert.equal(result.differing, 0, JSON.stringify(result));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("the page of a folder loads under the folder's name without its slash", async () => {
+    const page = await web.open(browser, site.url + "/mygame");
+    const result = await web.compareCanvas(page, web.headlessShot(mygame, ""));
+    assert.equal(result.differing, 0, JSON.stringify(result));
+    await page.close();
+  });
+});
+
+// Where each key of the page is: { label: rectangle }, the canvas under "canvas".
+async function layout(page) {
+  return page.evaluate(() => {
+    const place = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width };
+    };
+    const places = { canvas: place(document.getElementById("screen")) };
+    for (const button of document.querySelectorAll(".keys button")) {
+      places[button.getAttribute("aria-label")] = place(button);
+    }
+    return places;
+  });
+}
+
+// Fingers on the page's keys, several at once: press(label) puts one down on the key.
+function fingers(page) {
+  const down = new Map();
+  return {
+    async press(label) {
+      const at = await page.evaluate((label) => {
+        const r = document.querySelector(`[aria-label="${label}"]`).getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      }, label);
+      down.set(label, await page.touchscreen.touchStart(at.x, at.y));
+    },
+    async release(label) {
+      await down.get(label).end();
+      down.delete(label);
+    },
+  };
+}
+
+describe("keys on a touch screen", oneAtATime, () => {
+  const names = ["Up", "Down", "Left", "Right", "Space", "Enter", "Esc", "Y", "N", "Keyboard"];
+
+  test("a phone plays the introduction by touch and the device's keyboard", async () => {
+    const page = await web.open(browser, site.url + "/", web.devices["iPhone 13"]);
+    const places = await layout(page);
+    for (const name of names) {
+      assert.ok(places[name] && places[name].width >= 40, `${name}: ${JSON.stringify(places[name])}`);
+      assert.ok(places[name].top >= places.canvas.bottom, `${name} is below the picture`);
+    }
+    for (const key of ["Space", "Space", "Left"]) await page.tap(`[aria-label="${key}"]`);
+    await page.tap('[aria-label="Keyboard"]');
+    await page.keyboard.sendCharacter("7");
+    await page.tap('[aria-label="Enter"]');
+    await web.type(page, []);
+    const shot = web.headlessShot(fsdemo, "{wait 1}{Space}{Space}{Left}7{Enter}");
+    const result = await web.compareCanvas(page, shot);
+    assert.equal(result.differing, 0, JSON.stringify(result));
+
+    // Tank Attack steers its second tank with W, A, S and D: they have keys too.
+    await page.keyboard.sendCharacter("6");
+    await page.tap('[aria-label="Space"]');  // past its instructions
+    const steering = await web.until("the steering keys", () => page.evaluate(() =>
+      [...document.querySelectorAll("#actions .steering")].map((b) => b.getAttribute("aria-label")).join("")));
+    assert.deepEqual([...steering].sort(), ["a", "d", "s", "w"]);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("several fingers at once, and a held key repeats until it is let go", async () => {
+    const page = await web.open(browser, site.url + "/mygame/", web.devices["iPad Mini"]);
+    await page.evaluate(() => {
+      window.sent = [];
+      const send = fsPage.sendKey;
+      fsPage.sendKey = (key, ...rest) => {
+        window.sent.push(key);
+        send(key, ...rest);
+      };
+    });
+    const finger = fingers(page);
+    await finger.press("Left");
+    await web.sleep(200);
+    await finger.press("Space");
+    await finger.release("Space");
+    await web.sleep(1000);
+    await finger.release("Left");
+    const held = await page.evaluate(() => window.sent.slice());
+    await web.sleep(300);
+    assert.deepEqual(await page.evaluate(() => window.sent.length), held.length, "nothing after the release");
+    assert.equal(held[0], "ArrowLeft");
+    assert.deepEqual(held.filter((k) => k !== "ArrowLeft"), [" "]);
+    // Half a second before the repeat, then about 30 a second.
+    const lefts = held.filter((k) => k === "ArrowLeft").length;
+    assert.ok(lefts >= 15 && lefts <= 30, `${lefts} presses of Left in 1.2 s`);
+    await page.close();
+  });
+
+  test("in landscape the keys are at the picture's sides", async () => {
+    const page = await web.open(browser, site.url + "/", web.devices["iPhone 13 landscape"]);
+    const places = await layout(page);
+    for (const name of ["Up", "Down", "Left", "Right"]) assert.ok(places[name].right <= places.canvas.left, name);
+    for (const name of ["Space", "Enter", "Esc", "Y", "N", "Keyboard"]) assert.ok(places[name].left >= places.canvas.right, name);
+    const status = await page.evaluate(() => {
+      const bar = document.getElementById("status");
+      bar.textContent = "A status line far too long for the width of a phone held either way, ".repeat(4);
+      return bar.getClientRects().length === 1 && bar.scrollHeight <= 2 * parseFloat(getComputedStyle(bar).fontSize);
+    });
+    assert.ok(status, "the status line stays one line");
+    await page.close();
+  });
+
+  test("a desktop shows them only after the first touch", async () => {
+    const page = await web.open(browser, site.url + "/mygame/");
+    const shown = () => page.evaluate(() => document.querySelector('[aria-label="Space"]').getBoundingClientRect().width > 0);
+    assert.equal(await shown(), false);
+    await page.touchscreen.tap(100, 100);
+    assert.equal(await shown(), true);
+    await page.close();
+  });
+});
+
+const trouble = path.join(web.paths.native, "tests/web/trouble_game/trouble game");
+
+// The native run's words on stderr, headless, with the keys given.
+function nativeErrors(keys) {
+  return new Promise((resolve) => {
+    const run = spawn(trouble, ["--headless", "--keys", keys]);
+    let text = "";
+    run.stderr.on("data", (d) => (text += d));
+    run.on("close", () => resolve(text.trim()));
+  });
+}
+
+async function ending(page) {
+  await web.until("the end of the program", () => page.evaluate(() => fsPage.result !== null), 15000);
+  return page.evaluate(() => ({ message: document.getElementById("message").hidden ? "" :
+    document.getElementById("message").textContent, again: !document.getElementById("again").hidden }));
+}
+
+describe("a page never goes silent", oneAtATime, () => {
+  const cases = [
+    { name: "an exception's whole message, as the native run writes it", key: "1" },
+    { name: "a division by zero", key: "2", says: /^trouble game: the program crashed: .*divide by zero/ },
+    { name: "a stack overflow", key: "3", says: /^trouble game: the program crashed: .*(stack|out of bounds)/ },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await web.open(browser, site.url + "/tests/trouble_game/");
+      await page.keyboard.press(c.key);
+      const shown = await ending(page);
+      if (c.says) assert.match(shown.message, c.says);
+      else assert.equal(shown.message, await nativeErrors(c.key));
+      assert.ok(shown.again, "it offers to start again");
+      await page.close();
+    });
+  }
+
+  test("a program that stops waiting is stopped within 10 s, as headless, and starts again", async () => {
+    const native = nativeErrors("4");
+    const page = await web.open(browser, site.url + "/tests/trouble_game/");
+    await page.keyboard.press("4");
+    const pressed = Date.now();
+    const shown = await ending(page);
+    const took = Date.now() - pressed;
+    assert.ok(took <= 10500, `${took} ms`);
+    assert.equal(shown.message, await native);
+    assert.ok(shown.again);
+    await page.click("#again");
+    await web.until("the new run", () => page.evaluate(() => fsPage.result === null && fsPage.waitingForKey));
+    await page.keyboard.press("5");
+    assert.deepEqual(await ending(page), { message: "", again: true });
+    await page.close();
+  });
+
+  test("the last frame is shown when a program ends", async () => {
+    const page = await web.open(browser, site.url + "/tests/trouble_game/");
+    await page.keyboard.press("5");
+    await ending(page);
+    const result = await web.compareCanvas(page, web.headlessShot(trouble, "5"));
+    assert.equal(result.differing, 0, JSON.stringify(result));
+    await page.close();
+  });
+});
+
+describe("a still screen", oneAtATime, () => {
+  test("is not drawn again: Tank Attack's field with no key pressed", async () => {
+    const page = await web.open(browser, site.url + "/");
+    await web.type(page, [...introKeys]);
+    await page.keyboard.press("6");
+    await web.sleep(2000);
+    const before = await page.evaluate(() => fsPage.presents);
+    await web.sleep(3000);
+    const draws = (await page.evaluate(() => fsPage.presents)) - before;
+    assert.ok(draws <= 3, `${draws} canvas draws in 3 s`);
     await page.close();
   });
 });
