@@ -143,6 +143,8 @@ class Machine : public KeySink, public FrameSource {
   void PaceFrame(long extra_counts);
   // The reference PC's time for work done in the frame under way.
   void SpendFrameWork(int64_t micros) { clock_.frame_work += micros; }
+  int64_t FrameWork() const { return clock_.frame_work; }
+  void SetFrameWork(int64_t micros) { clock_.frame_work = micros; }
   // Turns the frame pace on or off.
   void SetFramePacing(bool on) { clock_.pacing = on; }
   // The next random number in [0, 1).

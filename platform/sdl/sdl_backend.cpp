@@ -177,7 +177,7 @@ void SdlBackend::Poll(KeySink& keys) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Handle(event, keys);
   }
-  session_.Deliver(event_time_, keys);
+  session_.Deliver(event_time_, keys, in_wait_);
   CheckClock();
 }
 

@@ -125,11 +125,16 @@ void WebBackend::Poll(KeySink& keys) {
     // A key pressed while the buffer is full is lost, as on the PC.
     if (code != 0) session_.Type(keys, code, clock_.now());
   }
-  session_.Deliver(clock_.now(), keys);
+  session_.Deliver(clock_.now(), keys, waiting_);
   if (limit_ > 0 && clock_.now() >= limit_) session_.EndRun(limit_);
 }
 
 void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
+  struct Waiting {
+    bool& flag;
+    explicit Waiting(bool& f) : flag(f) { flag = true; }
+    ~Waiting() { flag = false; }
+  } waiting(waiting_);
   clock_.Wait(*this, session_, until, wake_on_key, keys, limit_);
 }
 

@@ -55,6 +55,7 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
   HostSession session_;
   double start_wall_ms_ = 0;
   ProgramClock clock_;
+  bool waiting_ = false;  // in WaitUntil: the program waits, and an {expect} may be judged
   int64_t limit_ = 0;
   double start_seconds_ = 0;
   int sample_rate_ = 0;
