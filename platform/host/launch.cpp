@@ -12,6 +12,7 @@
 #include "platform/host/key_script.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/read_real.h"
+#include "platform/host/stop_watch.h"
 #include "platform/machine.h"
 
 namespace fs::platform {
@@ -59,7 +60,8 @@ void PrintHelp(const ProgramInfo& info) {
       "  2  the command line was wrong\n"
       "  3  the run ended while a game's error screen waited for C\n"
       "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
-      "  5  the screen did not show what the key script's {expect TEXT} asked for\n",
+      "  5  the screen did not show what the key script's {expect TEXT} asked for\n"
+      "  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n",
       kStallSeconds);
   for (const auto& [status, meaning] : info.statuses) {
     std::printf("  %d  %s\n", status, meaning.c_str());
@@ -184,6 +186,9 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     return 1;
   }
 
+  CatchStopSignals();
+  const StopWatch stop_watch(
+      info.name, [&backend] { backend->LookWhileBusy(); }, [&backend] { backend->WakeFromWait(); });
   int status = 0;
   {
     std::optional<Machine> machine;

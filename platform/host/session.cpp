@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/screen_text.h"
+#include "platform/host/stop_watch.h"
 
 namespace fs::platform {
 
@@ -128,6 +129,7 @@ void HostSession::FinishScript() {
 }
 
 void HostSession::Deliver(int64_t now, KeySink& keys, bool waiting) {
+  TakeStop();
   CatchUp(now);
   DeliverTyped(now, keys);
   Recorder recorder(*this, keys, now);

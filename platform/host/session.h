@@ -139,6 +139,11 @@ class HostBackend : public Backend {
   void Attach(const FrameSource& source) override { session().Attach(source); }
   // Finishes the WAV file; false when it could not be written. Also done on destruction.
   virtual bool CloseWav() { return session().CloseWav(); }
+  // Called on another thread (the StopWatch's) while the program has not looked at the
+  // backend for a while: a window notices its close button here.
+  virtual void LookWhileBusy() {}
+  // Called on another thread once the run is asked to stop: ends a wait that sleeps.
+  virtual void WakeFromWait() {}
   // The program has ended and left this screen (a page keeps showing it).
   virtual void Ended(const Frame& /*last*/) {}
 };

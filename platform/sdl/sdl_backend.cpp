@@ -1,18 +1,21 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/code_page.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/stop_watch.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_screen.h"
@@ -24,6 +27,8 @@ SdlBackend::SdlBackend(RunOptions options)
       place_file_(std::move(options.place_file)),
       session_(std::move(options.script), options.wav_path, kSampleRate,
                !options.record_path.empty(), options.gif_path) {
+  // Ctrl+C and SIGTERM are the launcher's (stop_watch.h), which stops a busy program too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -63,13 +68,28 @@ int64_t SdlBackend::WallMicros() const {
                               counts % counter_rate_ * 1000000 / counter_rate_);
 }
 
-void SdlBackend::SleepMicros(int64_t micros) {
-  timespec left{static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000 * 1000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+SdlBackend::Wake::Wake() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SdlBackend::Wake::~Wake() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void SdlBackend::Wake::Set() const {
+  const uint64_t one = 1;
+  if (fd_ >= 0 && write(fd_, &one, sizeof one) < 0) {
+    // Already set: the sleep ends all the same.
+  }
+}
+
+void SdlBackend::Wake::Clear() const {
+  uint64_t count = 0;
+  if (fd_ >= 0 && read(fd_, &count, sizeof count) < 0) {
+    // Not set.
   }
 }
 
 void SdlBackend::Present(const Frame& frame) {
+  const std::lock_guard lock(sdl_mutex_);
   session_.Presented(frame);
   screen_->Show(frame);
 }
@@ -165,6 +185,7 @@ void SdlBackend::CheckClock() {
 }
 
 void SdlBackend::Poll(KeySink& keys) {
+  const std::lock_guard lock(sdl_mutex_);
   event_time_ = clock_.now();
   // Asking the display for events costs a dozen system calls: a program that polls
   // thousands of times a second asks every few milliseconds (keys wait for its next wait
@@ -182,6 +203,7 @@ void SdlBackend::Poll(KeySink& keys) {
 }
 
 void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
+  const std::lock_guard lock(sdl_mutex_);
   struct InWait {
     bool& flag;
     explicit InWait(bool& f) : flag(f) { flag = true; }
@@ -204,12 +226,40 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
   // A short wait that no key ends, such as a frame's, sleeps without asking the display:
   // what came meanwhile is taken as it ends, before the program could have seen it.
   if (!wake_on_key && micros <= kBlindSleepMicros) {
-    SleepMicros(micros);
+    screen_->WaitForEvents(micros, wake_.fd(), false);
     last_pump_ = -kPumpMicros;  // the next poll asks
   } else {
-    screen_->WaitForEvents(std::min<int64_t>(micros, 1000000));
+    screen_->WaitForEvents(std::min<int64_t>(micros, 1000000), wake_.fd(), true);
     last_pump_ = WallMicros();
   }
+  wake_.Clear();
+}
+
+// The program is busy in a loop of its own and takes no events: the close button is
+// looked for here, while the program is known to be outside SDL (it holds sdl_mutex_
+// whenever it is inside). The events stay queued for the program.
+void SdlBackend::LookWhileBusy() {
+  const std::unique_lock lock(sdl_mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  SDL_PumpEvents();
+  std::array<SDL_Event, 64> events;
+  const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT,
+                               SDL_QUIT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; ++i) {
+    const SDL_Event& event = events[static_cast<size_t>(i)];
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      RequestStop(kWindowClosed);
+    }
+  }
+}
+
+// Any event ends the event wait; the poll after it takes the stop.
+void SdlBackend::WakeFromWait() {
+  wake_.Set();
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 int SdlBackend::SampleRate() { return audio_->open() || session_.wav_open() ? kSampleRate : 0; }

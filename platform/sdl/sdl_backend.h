@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   void Poll(KeySink& keys) override;
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
 
+  // Called on the StopWatch's thread (see HostBackend).
+  void LookWhileBusy() override;
+  void WakeFromWait() override;
+
   int SampleRate() override;
   int64_t AudioLeadMicros() override { return kAudioLeadMicros; }
   void QueueAudio(const int16_t* samples, size_t count) override;
@@ -86,7 +91,21 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   // The wall clock, and the program's clock on it.
   int64_t WallMicros() const override;
   void Sleep(int64_t micros, bool wake_on_key) override;
-  static void SleepMicros(int64_t micros);
+  // Ends a sleep of the program's thread from another thread.
+  class Wake {
+   public:
+    Wake();
+    ~Wake();
+    Wake(const Wake&) = delete;
+    Wake& operator=(const Wake&) = delete;
+    int fd() const { return fd_; }
+    void Set() const;
+    void Clear() const;
+
+   private:
+    int fd_;
+  };
+  Wake wake_;
   uint64_t counter_start_ = 0;
   uint64_t counter_rate_ = 1;
   ProgramClock clock_;
@@ -99,6 +118,9 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   int64_t last_pump_ = -1000000;  // when the display was last asked for events
 
   HostSession session_;
+  // Held while the program is in SDL (a poll, a wait, a present), so that LookWhileBusy
+  // knows when it may pump events for a busy program.
+  std::recursive_mutex sdl_mutex_;
   bool in_wait_ = false;
   int64_t wait_start_ = 0;      // the program's clock when the current wait began
   int64_t wait_until_ = -1;     // and when it ends (-1: at a key)

@@ -134,22 +134,26 @@ SdlScreen::~SdlScreen() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlScreen::WaitForEvents(int64_t micros) {
-  SDL_PumpEvents();
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
-  if (display_socket_ < 0) {
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
-    return;
+void SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {
+  int socket = -1;
+  if (events) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    socket = display_socket_;
+    if (socket < 0) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
+      return;
+    }
+    // Everything the window gets comes through the display's socket, read to its end by
+    // the pump above; a pad is read only by pumping.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) {
+      micros = std::min<int64_t>(micros, kPadPollMicros);
+    }
   }
-  // Everything the window gets comes through the display's socket, read to its end by the
-  // pump above; a pad is read only by pumping.
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) {
-    micros = std::min<int64_t>(micros, kPadPollMicros);
-  }
-  pollfd socket{display_socket_, POLLIN, 0};
+  pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
   const timespec timeout{static_cast<time_t>(micros / 1000000),
                          static_cast<long>(micros % 1000000 * 1000)};
-  ppoll(&socket, 1, &timeout, nullptr);
+  ppoll(fds, socket >= 0 ? 2 : 1, &timeout, nullptr);
 }
 
 bool SdlScreen::WantsPresent() const { return pace_.Due(WallMicros()); }

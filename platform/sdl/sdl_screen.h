@@ -46,8 +46,9 @@ class SdlScreen {
   // true when a changed frame would be presented now: once a refresh, on the refresh's
   // beat, so that frames that come at the display's rate are each shown once.
   bool WantsPresent() const;
-  // Sleeps until the window or a pad has events, at most `micros`.
-  void WaitForEvents(int64_t micros);
+  // Sleeps `micros` at most, or until `wake` (a file descriptor) is readable, or, when
+  // `events`, until the window or a pad has events.
+  void WaitForEvents(int64_t micros, int wake, bool events);
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();
   // The window changed size: its pixels and the scale are made anew at the next draw.
