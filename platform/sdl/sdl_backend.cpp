@@ -17,6 +17,7 @@
 #include "platform/host/png_writer.h"
 #include "platform/host/stop_watch.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_place.h"
@@ -43,6 +44,7 @@ SdlBackend::SdlBackend(RunOptions options)
   SDL_StartTextInput();
   held_.reserve(32);
   audio_ = std::make_unique<SdlAudio>(kSampleRate);
+  gamepads_ = std::make_unique<Gamepads>();
   counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   counter_start_ = SDL_GetPerformanceCounter();
   start_seconds_ = session_.Seed(LocalSecondsSinceMidnight());
@@ -51,6 +53,7 @@ SdlBackend::SdlBackend(RunOptions options)
 
 SdlBackend::~SdlBackend() {
   KeepPlace();
+  gamepads_.reset();
   audio_.reset();
   screen_.reset();
   SDL_Quit();
@@ -171,6 +174,7 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
       for (const char c : Cp437FromUtf8(event.text.text)) Push(keys, static_cast<unsigned char>(c));
       return;
     default:
+      gamepads_->Handle(event, WallMicros(), [&](uint16_t code) { Push(keys, code); });
       return;
   }
 }
@@ -198,6 +202,8 @@ void SdlBackend::Poll(KeySink& keys) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Handle(event, keys);
   }
+  gamepads_->Repeat(WallMicros(), keys.HasKey() || !held_.empty(),
+                    [&](uint16_t code) { Push(keys, code); });
   session_.Deliver(event_time_, keys, in_wait_);
   CheckClock();
 }
@@ -220,6 +226,9 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
 void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
   if (title_note_until_ >= 0) {
     micros = std::min(micros, std::max<int64_t>(0, title_note_until_ - WallMicros()));
+  }
+  if (const int64_t repeat = gamepads_->NextRepeat(); repeat >= 0) {
+    micros = std::min(micros, std::max<int64_t>(0, repeat - WallMicros()));
   }
   if (micros <= 0) return;
   audio_->Idle();
