@@ -66,6 +66,7 @@ class Session {
     platform::RunOptions options;
     options.script = std::move(script);
     options.seconds = 1e9;
+    options.stall_seconds = 0;  // no watch thread beside the measured one
     return options;
   }
   platform::HeadlessBackend backend_;
