@@ -40,6 +40,8 @@ EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
 constexpr int64_t kPresentMicros = 16667;
 // A program this far behind real time has its lost time forgiven.
 constexpr int64_t kMaxLagMicros = 250000;
+// How far the program's clock may run ahead of the wall rather than sleep.
+constexpr int64_t kAheadMicros = 4000;
 // A program that is always behind still gives the page its turn this often, for its keys.
 constexpr int64_t kTurnMicros = 100000;
 
@@ -146,6 +148,13 @@ void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
       clock_ = std::max(clock_, next);
       if (wall - clock_ > kMaxLagMicros) lag_ += wall - clock_;
       if (WallMicros() - last_sleep_ >= kTurnMicros) Sleep(0);
+      continue;
+    }
+    // A sleep this short costs the page more than it lasts (the routines' own times of a
+    // frame are such waits): the clock goes ahead of the wall instead, and the next longer
+    // sleep gives the time back.
+    if (next - wall <= kAheadMicros && WallMicros() - last_sleep_ < kTurnMicros) {
+      clock_ = std::max(clock_, next);
       continue;
     }
     Sleep(next == kForever ? -1.0 : static_cast<double>(next - wall) / 1000.0);
