@@ -40,6 +40,7 @@ using library::RESETCOLOURS;
 using library::SHOOT;
 using library::TEXTSCREEN;
 using library::TRACK;
+using library::WatchFrames;
 
 // The shared settings and text tables.
 using library::AnswerCol;

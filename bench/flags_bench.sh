@@ -80,7 +80,7 @@ for t, tree in enumerate(trees):
                     continue
                 unit = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
                 times = table.setdefault(b["run_name"], {}).setdefault(tree, {})
-                times.setdefault(f, []).append(b["real_time"] * unit)
+                times.setdefault(f, []).append(b["cpu_time"] * unit)
 for bench, by_tree in table.items():
     print(bench)
     for tree in trees:

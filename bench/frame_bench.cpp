@@ -11,9 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "demo/alien_invaders.h"
-#include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/startup.h"
@@ -23,6 +20,31 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/timer.h"
+
+// The same benchmark builds against a tree from before WatchFrames, for a run side by
+// side with it (bench/compare_frames.sh): there a frame hook of the game's own did its
+// work.
+#if __has_include("kit/frame_hook.h")
+#include "demo/alien_invaders.h"
+#include "demo/games.h"
+#include "kit/frame_hook.h"
+namespace fs {
+inline void WatchInvaders(std::function<void()> watcher) {
+  if (!watcher) return kit::SetFrameHook<demo::AlienInvadersState>(nullptr);
+  kit::SetFrameHook<demo::AlienInvadersState>(
+      [watcher = std::move(watcher)](demo::AlienInvadersState&) { watcher(); });
+}
+inline void PlayAlienInvaders() { demo::AlienInvaders(); }
+}  // namespace fs
+#else
+#include "demo/games.h"
+namespace fs {
+inline void WatchInvaders(std::function<void()> watcher) {
+  library::WatchFrames(std::move(watcher));
+}
+inline void PlayAlienInvaders() { ::AlienInvaders(); }
+}  // namespace fs
+#endif
 
 namespace fs::library {
 namespace {
@@ -44,6 +66,7 @@ class Session {
     platform::RunOptions options;
     options.script = std::move(script);
     options.seconds = 1e9;
+    options.stall_seconds = 0;  // no watch thread beside the measured one
     return options;
   }
   platform::HeadlessBackend backend_;
@@ -231,8 +254,13 @@ std::vector<platform::KeyScriptItem> PlayerKeys(double seconds) {
   for (int k = 0; k < seconds * 20; ++k) {
     const int at = k % 60;
     const uint16_t key = at % 10 == 9 ? 'Y' : at % 3 == 2 ? ' ' : at < 30 ? kRight : kLeft;
-    script.push_back(Item{Item::Kind::kWait, 0, 50000, 0, {}});
-    script.push_back(Item{Item::Kind::kKey, key, 0, 0, {}});
+    Item wait;
+    wait.kind = Item::Kind::kWait;
+    wait.micros = 50000;
+    script.push_back(wait);
+    Item press;
+    press.key = key;
+    script.push_back(press);
   }
   return script;
 }
@@ -252,7 +280,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     Session session(keys);
     int frame = 0;
     auto last = std::chrono::steady_clock::now();
-    kit::SetFrameHook<demo::AlienInvadersState>([&](demo::AlienInvadersState&) {
+    WatchInvaders([&] {
       const auto now = std::chrono::steady_clock::now();
       frame_ns[static_cast<size_t>(frame)] =
           std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
@@ -261,14 +289,14 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     });
     session.machine().PushKey(' ');  // past the title screen
     try {
-      demo::AlienInvaders();
+      PlayAlienInvaders();
     } catch (const platform::ProgramExit&) {
     }
     frames += frame;
     std::nth_element(frame_ns.begin(), frame_ns.begin() + frame / 2, frame_ns.begin() + frame);
     medians.push_back(frame_ns[static_cast<size_t>(frame / 2)]);
   }
-  kit::SetFrameHook<demo::AlienInvadersState>(nullptr);
+  WatchInvaders(nullptr);
   state.counters["frames_per_second"] =
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   std::sort(medians.begin(), medians.end());

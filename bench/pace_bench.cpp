@@ -11,10 +11,7 @@
 #include <map>
 #include <string>
 
-#include "demo/alien_invaders.h"
 #include "demo/games.h"
-#include "demo/tank_attack.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/startup.h"
@@ -78,13 +75,22 @@ void BM_AlienInvaders(benchmark::State& state) {
   double millis = 0;
   for (auto _ : state) {
     TimedRun run(state.range(0) != 0);
-    kit::SetFrameHook<AlienInvadersState>([&](AlienInvadersState& game) {
-      library::DELETE(4, 0);     // no bombs: the cannon lives
-      game.missiles_left = 150;  // and never runs out of shots
-      run.Frame(' ');
+    // Each level ends before its missiles run out, so that the space bar fires in every
+    // frame: level k has (7 - k) * 15 + 60 missiles and lasts 155 - 15 * k frames.
+    int level = 1, level_frames = 0;
+    library::WatchFrames([&] {
+      library::DELETE(4, 0);  // no bombs: the cannon lives
+      if (++level_frames == 155 - 15 * level) {
+        library::DELETE(10, 39);  // level cleared: Y for the next
+        ++level;
+        level_frames = 0;
+        run.Frame('Y');
+      } else {
+        run.Frame(' ');
+      }
     });
     millis = run.MillisPerFrame(AlienInvaders);
-    kit::SetFrameHook<AlienInvadersState>(nullptr);
+    library::WatchFrames(nullptr);
   }
   Report(state, "AlienInvaders", millis);
 }
@@ -94,13 +100,13 @@ void BM_TankAttack(benchmark::State& state) {
   double millis = 0;
   for (auto _ : state) {
     TimedRun run(state.range(0) != 0);
-    kit::SetFrameHook<TankAttackState>([&](TankAttackState&) {
+    library::WatchFrames([&] {
       if (run.frames() == 0) library::DELETE(11, 84);  // no scenery to drive into
       // Tank 1 right and left in turn; every key plays the engine.
       run.Frame(run.frames() % 2 != 0 ? 'a' : 'd');
     });
     millis = run.MillisPerFrame(TankAttack);
-    kit::SetFrameHook<TankAttackState>(nullptr);
+    library::WatchFrames(nullptr);
   }
   Report(state, "TankAttack", millis);
 }

@@ -14,14 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/alien_invaders.h"
-#include "demo/dare_zid.h"
-#include "demo/duvud_iv_izive.h"
 #include "demo/games.h"
-#include "demo/geography_quiz.h"
-#include "demo/tank_attack.h"
-#include "demo/zidizez_idiz.h"
-#include "kit/frame_hook.h"
+#include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/startup.h"
 #include "library/tables.h"
@@ -282,18 +276,17 @@ double Median(std::vector<double> v) {
   return n % 2 != 0 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-template <class State>
 Outcome PlayOne(unsigned seed, const std::function<void()>& game, bool alien_game, bool person,
                 bool one_level) {
   Run run(seed);
-  kit::SetFrameHook<State>([&](State&) { run.Frame(); });
+  library::WatchFrames([&] { run.Frame(); });
   Outcome o = run.Play(game, alien_game, person, one_level);
   std::sort(run.durations().begin(), run.durations().end());
   if (!run.durations().empty()) {
     o.frame_p10 = run.durations()[run.durations().size() / 10];
     o.frame_p90 = run.durations()[run.durations().size() * 9 / 10];
   }
-  kit::SetFrameHook<State>(nullptr);
+  library::WatchFrames(nullptr);
   return o;
 }
 
@@ -316,37 +309,18 @@ int main(int argc, char** argv) {
   }
   const std::vector<Game> games = {
       {"Alien Invaders",
-       [](unsigned s, bool p) {
-         return PlayOne<AlienInvadersState>(s, AlienInvaders, true, p, false);
-       },
-       true},
+       [](unsigned s, bool p) { return PlayOne(s, AlienInvaders, true, p, false); }, true},
       {"57-line Alien",
-       [](unsigned s, bool p) {
-         return PlayOne<AlienInvaders57State>(s, AlienInvaders57, true, p, true);
-       },
-       true},
+       [](unsigned s, bool p) { return PlayOne(s, AlienInvaders57, true, p, true); }, true},
       {"Duvud iv Izive",
-       [](unsigned s, bool) {
-         return PlayOne<DuvudIvIziveState>(s, DuvudIvIzive, false, false, false);
-       },
-       false},
+       [](unsigned s, bool) { return PlayOne(s, DuvudIvIzive, false, false, false); }, false},
       {"Zidizez Idiz",
-       [](unsigned s, bool) {
-         return PlayOne<ZidizezIdizState>(s, ZidizezIdiz, false, false, false);
-       },
-       false},
-      {"Dare-Zid",
-       [](unsigned s, bool) { return PlayOne<DareZidState>(s, DareZid, false, false, false); },
+       [](unsigned s, bool) { return PlayOne(s, ZidizezIdiz, false, false, false); }, false},
+      {"Dare-Zid", [](unsigned s, bool) { return PlayOne(s, DareZid, false, false, false); },
        false},
       {"Geography Quiz",
-       [](unsigned s, bool) {
-         return PlayOne<GeographyQuizState>(s, GeographyQuiz, false, false, false);
-       },
-       false},
-      {"Tank Attack",
-       [](unsigned s, bool) {
-         return PlayOne<TankAttackState>(s, TankAttack, false, false, false);
-       },
+       [](unsigned s, bool) { return PlayOne(s, GeographyQuiz, false, false, false); }, false},
+      {"Tank Attack", [](unsigned s, bool) { return PlayOne(s, TankAttack, false, false, false); },
        false},
   };
   std::printf("%-15s %9s %11s %10s %10s %11s %9s\n", "game", "ms/frame", "10%..90%", "idle life",

@@ -1,18 +1,13 @@
 // Alien Invaders: a cannon on the ground against 30 aliens that drift down, six levels,
 // each faster and with fewer missiles.
-#include "demo/alien_invaders.h"
-
-#include <string>
-
-#include "demo/games.h"
-#include "demo/screens.h"
+//
+// Runs alone with fsgame alien_invaders.cpp; fsdemo calls AlienInvaders() from its menu.
 #include "funsprite.h"
-#include "kit/frame_hook.h"
 
 using namespace fs;
 
-namespace fs::demo {
-
+// The game's own parts. fsdemo links all seven games into one program, so each keeps its
+// parts to itself here.
 namespace {
 
 constexpr int kCannon = 1;
@@ -23,7 +18,28 @@ constexpr int kFirstMissile = 40;
 constexpr int kLastMissile = 44;
 constexpr int kLastLevel = 6;
 
-void DefineCharacters() {
+// The game's own values while it runs.
+struct GameState {
+  int level = 0;
+  int score = 0;
+  bool play_on = true;  // while another level or game follows
+  bool level_over = false;
+  int next_missile = kFirstMissile;  // 40..44 in turn
+  int missiles_left = 0;
+};
+
+void TitleScreen() {
+  TextLines[2] = "                        ALIEN INVADERS   Demo Game";
+  TextLines[3] = "                        --------------------------";
+  TextLines[5] = "                        BY:   I. M. Aginary";  // a made-up author
+  TextLines[10] = "             Direction keys move cannon, space bar fires missile.";
+  TextLines[11] = "             There are 6 levels of increasing difficulty.";
+  TextLines[12] = "             You only have so many missiles each level  ";
+  TextLines[13] = "                      PLEASE SAVE THE WORLD !!  ";
+  TEXTSCREEN(2, "Y", "");
+}
+
+void DefinePictures() {
   CharPicture[1][5] = "       7        ";
   CharPicture[1][6] = "       7        ";
   CharPicture[1][7] = "      373       ";
@@ -71,24 +87,13 @@ void DefineCharacters() {
   DEFINECHAR();
 }
 
-void TitleScreen() {
-  TextLines[2] = "                        ALIEN INVADERS   Demo Game";
-  TextLines[3] = "                        --------------------------";
-  TextLines[5] = std::string(24, ' ') + "BY:" + "   " + "I. M. Aginary";  // a made-up author
-  TextLines[10] = "             Direction keys move cannon, space bar fires missile.";
-  TextLines[11] = "             There are 6 levels of increasing difficulty.";
-  TextLines[12] = "             You only have so many missiles each level  ";
-  TextLines[13] = "                      PLEASE SAVE THE WORLD !!  ";
-  TEXTSCREEN(2, "Y", "");
-}
-
-void StartLevel(AlienInvadersState& game) {
+void SetUpLevel(GameState& game) {
   ++game.level;
   DELETE(1, 90);
   ClearScreen();
   MUSIC("C", "L64", "T255", "O1", "ABAB");
   CREATE(kCannon, 1, 160, 174, 0, 5, 90, "S", "S", "");
-  int16_t sprite = kFirstAlien;
+  int sprite = kFirstAlien;
   const int speed = 2 * game.level + 7;
   for (int row = 10; row <= 50; row += 20) {
     for (int col = 30; col <= 300; col += 30) {
@@ -101,11 +106,28 @@ void StartLevel(AlienInvadersState& game) {
   COLOUR("E", "ground", 0, 3, 18);
   TRACK("ROW", 187, 1, 320, 3, "E");
   game.next_missile = kFirstMissile;
-  game.missiles_left = static_cast<int16_t>((7 - game.level) * 15 + 60);
-  game.level_over = "N";
+  game.missiles_left = (7 - game.level) * 15 + 60;
+  game.level_over = false;
 }
 
-void ShowStatus(const AlienInvadersState& game) {
+// Over the playfield: what happened on row 10 and the question on row 12. True for Y.
+bool PlayAgain(const char* what_happened, const char* question) {
+  TextLines[10] = what_happened;
+  TextLines[12] = question;
+  std::string answer = "YN";
+  TEXTSCREEN(1, "N", answer);
+  return answer == "Y";
+}
+
+// A loss ends the level; Y starts a new game from level 1.
+void EndScreen(GameState& game, const char* what_happened, const char* question) {
+  game.play_on = PlayAgain(what_happened, question);
+  game.level_over = true;
+  game.score = 0;
+  game.level = 0;
+}
+
+void ShowStatus(const GameState& game) {
   Locate(1, 1);
   Print("Level");
   Print(game.level);
@@ -115,7 +137,7 @@ void ShowStatus(const AlienInvadersState& game) {
   Print(game.missiles_left, true);
 }
 
-void Fire(AlienInvadersState& game) {
+void Fire(GameState& game) {
   if (LastKeyCode != 32 || game.missiles_left <= 0) return;
   MUSIC("S", "L64", "T255", "O1", "ABCDEFG>ABCDEFG>ABCDEFG");
   SHOOT(game.next_missile, 3, kCannon, 0, 40, 9, "D", "D");
@@ -124,24 +146,24 @@ void Fire(AlienInvadersState& game) {
   --game.missiles_left;
 }
 
-void MissileHits(AlienInvadersState& game) {
+void MissileHits(GameState& game) {
   for (int m = kFirstMissile; m <= kLastMissile; ++m) {
-    int16_t count = 0;
+    int count = 0;
     ACTIVE(m, 0, count);
     if (count != 1) continue;
-    int16_t hit = 0;
+    int hit = 0;
     CHECKHIT(m, kFirstAlien, kLastAlien, 8, hit);
     if (hit == 0) continue;
-    int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+    int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
     std::string edge;
     INFO(hit, col, row, speed, direction, char_no, edge, pixelspermove);
     if (char_no == 2) {
       CHANGECHAR(hit, 5);
-      int16_t new_direction = 0;
+      int new_direction = 0;
       RANDOM(120, 240, new_direction);
       MOTION(hit, speed * 2, new_direction, -1);
       DELETE(m, 0);
-      game.score = static_cast<int16_t>(game.score + 10);
+      game.score += 10;
     } else {
       DELETE(m, 0);
       DELETE(hit, 0);
@@ -149,30 +171,21 @@ void MissileHits(AlienInvadersState& game) {
   }
 }
 
-// Ends the level with a loss; Y starts a new game from level 1.
-void Lost(AlienInvadersState& game, const char* what_happened, const char* question) {
-  const bool again = PlayAgain(what_happened, 12, question);
-  game.level_over = "Y";
-  game.play_on = again ? "Y" : "N";
-  game.score = 0;
-  game.level = 0;
-}
-
-void Landing(AlienInvadersState& game) {
+void Landing(GameState& game) {
   for (int alien = kFirstAlien; alien <= kLastAlien; ++alien) {
-    int16_t col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+    int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
     std::string edge;
     INFO(alien, col, row, speed, direction, char_no, edge, pixelspermove);
     if (row >= 180) {
-      Lost(game, "        We landed - you lose! ", "        Play again? (Y/N)");
+      EndScreen(game, "        We landed - you lose! ", "        Play again? (Y/N)");
       // One landing shows one loss screen: the scan stops at the first alien down.
       return;
     }
   }
 }
 
-void LevelCleared(AlienInvadersState& game) {
-  int16_t count = 0;
+void LevelCleared(GameState& game) {
+  int count = 0;
   ACTIVE(kFirstAlien, kLastAlien, count);
   if (count != 0) return;
   TextLines[10] = "     Well done, you got them all!";
@@ -187,16 +200,15 @@ void LevelCleared(AlienInvadersState& game) {
     keys = "M";
   }
   TEXTSCREEN(2, "N", keys);
-  game.level_over = "Y";
-  game.play_on = "N";
-  if (keys == "Y") game.play_on = "Y";
+  game.level_over = true;
+  game.play_on = keys == "Y";
 }
 
-void DropBomb(const AlienInvadersState& game) {
-  int16_t count = 0;
+void DropBomb(const GameState& game) {
+  int count = 0;
   ACTIVE(kBomb, 0, count);
   if (count != 0) return;
-  int16_t alien = 0;
+  int alien = 0;
   RANDOM(kFirstAlien, kLastAlien, alien);
   ACTIVE(alien, 0, count);
   if (count == 0) return;
@@ -204,11 +216,25 @@ void DropBomb(const AlienInvadersState& game) {
   SHOOT(kBomb, 4, alien, kCannon, speed, 14, "D", "D");
 }
 
-void CannonHit(AlienInvadersState& game) {
-  int16_t hit = 0;
+void CannonHit(GameState& game) {
+  int hit = 0;
   CHECKHIT(kCannon, kBomb, 0, 8, hit);
   if (hit == 0) return;
-  Lost(game, "     We hit your canon - you lose!", "     Play again? (Y/N)");
+  EndScreen(game, "     We hit your canon - you lose!", "     Play again? (Y/N)");
+}
+
+// Every step runs even after an earlier one ended the level; the loop test waits for the
+// end of the frame.
+void PlayFrame(GameState& game) {
+  MOVE();
+  MUSIC("C", "L54", "T255", "O4", "GAGAGA");
+  ShowStatus(game);
+  Fire(game);
+  MissileHits(game);
+  Landing(game);
+  LevelCleared(game);
+  DropBomb(game);
+  CannonHit(game);
 }
 
 }  // namespace
@@ -222,26 +248,13 @@ void AlienInvaders() {
   ClearScreen();
   COLOUR("0", "background", 55, 40, 30);
   TitleScreen();
-  DefineCharacters();
+  DefinePictures();
 
-  AlienInvadersState game;
-  while (game.play_on == "Y") {
-    StartLevel(game);
-    while (game.level_over == "N") {
-      // Every step runs even after an earlier one ended the level; the loop test waits
-      // for the end of the frame.
-      MOVE();
-      kit::CallFrameHook(game);
-      MUSIC("C", "L54", "T255", "O4", "GAGAGA");
-      ShowStatus(game);
-      Fire(game);
-      MissileHits(game);
-      Landing(game);
-      LevelCleared(game);
-      DropBomb(game);
-      CannonHit(game);
-    }
+  GameState game;
+  while (game.play_on) {
+    SetUpLevel(game);
+    while (!game.level_over) PlayFrame(game);
   }
 }
 
-}  // namespace fs::demo
+int main(int argc, char** argv) { return RunGame(argc, argv, "alien_invaders", AlienInvaders); }

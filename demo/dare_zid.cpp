@@ -1,21 +1,36 @@
 // Dare-Zid: the player eats the dots, cups and ghosties of a maze drawn with tracks,
 // away from the purple people eaters. Every sprite keeps to the corridors (track "0").
-#include "demo/dare_zid.h"
-
-#include "demo/games.h"
-#include "demo/screens.h"
+//
+// Runs alone with fsgame dare_zid.cpp; fsdemo calls DareZid() from its menu.
 #include "funsprite.h"
-#include "kit/frame_hook.h"
 
 using namespace fs;
 
-namespace fs::demo {
-
+// The game's own parts. fsdemo links all seven games into one program, so each keeps its
+// parts to itself here.
 namespace {
 
-using namespace kit;
+// The game's own values while it runs.
+struct GameState {
+  int score = 0;
+  bool game_over = false;
+  std::string play_again = "Y";  // afterwards the key of the end-of-game screen
+  int row_unit = 12;
+  int col_unit = 12;
+  int next_dot = 20;  // after the maze is filled: one past the last dot
+};
 
-void FillPictures() {
+void TitleScreen() {
+  TextLines[2] = "                       DARE-ZID     Demo Game";
+  TextLines[3] = "                       ----------------------";
+  TextLines[5] = "                       BY:   the FUNSPRITE team";
+  TextLines[10] = "                You have to get all the yellow ghosties,    ";
+  TextLines[11] = "                all the dots and the 4 cups of gold without ";
+  TextLines[12] = "                getting eaten by the purple people eaters!";
+  TEXTSCREEN(2, "Y", "");
+}
+
+void DefinePictures() {
   CharPicture[1][2] = "   FFFFF      ";
   CharPicture[1][3] = "  FF11FFFF   ";
   CharPicture[1][4] = "FFFFFFF       ";
@@ -49,9 +64,10 @@ void FillPictures() {
 
   CharPicture[5][4] = "    66     ";
   CharPicture[5][5] = "    66     ";
+  DEFINECHAR();
 }
 
-void DrawMaze(const DareZidState& game) {
+void DrawMaze(const GameState& game) {
   const int u = game.row_unit;
   const int v = game.col_unit;
   TRACK("row", u, v + 1, 4 * v, u, "D");
@@ -87,7 +103,7 @@ void DrawMaze(const DareZidState& game) {
 }
 
 // A dot goes on every second cell that the maze left in the background colour.
-void PlaceDots(DareZidState& game) {
+void PlaceDots(GameState& game) {
   game.next_dot = 20;
   for (int i : {0, 2, 4, 6, 8, 10, 12, 13, 15}) {
     for (int j = 0; j <= 16; j += 2) {
@@ -119,7 +135,7 @@ void CreateSprites() {
   CREATE(15, 4, 194, 122, 30, 12, 0, "S", "S", "0");
 }
 
-void SetUpGame(DareZidState& game) {
+void SetUpGame(GameState& game) {
   DELETE(1, 90);
   ClearScreen();
   game.row_unit = 12;
@@ -130,8 +146,22 @@ void SetUpGame(DareZidState& game) {
   CONTROL(1, "Y", "Y", 12, "UP", 72, 1, 0, 0, "DOWN", 80, 1, 0, 0, "LEFT", 75, 1, 0, 0, "RIGHT", 77,
           1, 0, 0);
   game.score = 0;
-  game.game_over = "N";
-  game.frames = 0;
+  game.game_over = false;
+}
+
+// Over the maze: what happened on row 10 and the question on row 13; the key pressed
+// comes back in the play-again answer.
+void PlayAgain(GameState& game, const char* what_happened) {
+  TextLines[10] = what_happened;
+  TextLines[13] = "   Play again?  Y/N   ";
+  game.play_again = "YN";
+  TEXTSCREEN(1, "N", game.play_again);
+}
+
+// The end of a game: what happened, and the question whether to play again.
+void EndScreen(GameState& game, const char* what_happened) {
+  PlayAgain(game, what_happened);
+  game.game_over = true;
 }
 
 // The first sprite of first..last within reach of Dare-Zid, or 0.
@@ -141,17 +171,10 @@ int Touched(int first, int last) {
   return hit;
 }
 
-// The end of a game: what happened, and the question whether to play again.
-void EndScreen(DareZidState& game, const char* what_happened) {
-  game.play_again = PlayAgain(what_happened, 13, "   Play again?  Y/N   ") ? "Y" : "N";
-  game.game_over = "Y";
-}
-
-void PlayFrame(DareZidState& game) {
+void PlayFrame(GameState& game) {
   Locate(10, 30);
   Print(game.score, true);
   MOVE();
-  kit::CallFrameHook(game);
 
   if (Touched(2, 5) > 0) {
     EndScreen(game, "   Sorry, you're lunch!   ");
@@ -182,31 +205,24 @@ void PlayFrame(DareZidState& game) {
 }  // namespace
 
 void DareZid() {
-  DareZidState game;
+  GameState game;
   RESETCOLOURS();
   COLOUR("0", "background", 50, 45, 50);
   COLOUR("D", "block colour", 50, 10, 10);
   COLOUR("F", "text", 0, 0, 0);
-  TeamTitleScreen("DARE-ZID     Demo Game", "----------------------",
-                  {"                You have to get all the yellow ghosties,    ",
-                   "                all the dots and the 4 cups of gold without ",
-                   "                getting eaten by the purple people eaters!"});
-  FillPictures();
+  TitleScreen();
   ScreenMode = 1;
   LeftLimit = 0;
   TopLimit = 0;
   RightLimit = 320;
   BottomLimit = 199;
-  DEFINECHAR();
-  game.play_again = "Y";
+  DefinePictures();
 
+  game.play_again = "Y";
   while (game.play_again == "Y" || game.play_again == "y") {
     SetUpGame(game);
-    while (game.game_over == "N") {
-      ++game.frames;
-      PlayFrame(game);
-    }
+    while (!game.game_over) PlayFrame(game);
   }
 }
 
-}  // namespace fs::demo
+int main(int argc, char** argv) { return RunGame(argc, argv, "dare_zid", DareZid); }

@@ -1,24 +1,41 @@
 // Duvud iv Izive: the player flies a duck and shoots at ten aliens that wrap round the
 // screen and drop fireballs aimed at the duck. Six levels.
-#include "demo/duvud_iv_izive.h"
-
-#include "demo/games.h"
-#include "demo/screens.h"
+//
+// Runs alone with fsgame duvud_iv_izive.cpp; fsdemo calls DuvudIvIzive() from its menu.
 #include "funsprite.h"
-#include "kit/frame_hook.h"
 
 using namespace fs;
 
-namespace fs::demo {
-
+// The game's own parts. fsdemo links all seven games into one program, so each keeps its
+// parts to itself here.
 namespace {
-
-using namespace kit;
 
 constexpr int kLastLevel = 6;
 constexpr double kSecondsPerDay = 86400.0;
 
-void FillPictures() {
+// The game's own values while it runs.
+struct GameState {
+  int level = 0;
+  int score = 0;
+  bool play_on = true;  // while another level or game follows
+  bool level_over = false;
+  int next_missile = 40;
+  double fireball_clock = 0;  // Timer at the level's start or at the last fireball check
+  int fireball_wait = 0;      // whole seconds
+};
+
+void TitleScreen() {
+  TextLines[2] = "                       DUVUD iv IZIVE   Demo Game";
+  TextLines[3] = "                       --------------------------";
+  TextLines[5] = "                       BY:   the FUNSPRITE team";
+  TextLines[10] = "           Direction keys move duck, space bar fires missile.";
+  TextLines[11] = "           There are 6 levels of increasing difficulty.";
+  TextLines[12] = "           You have unlimited missiles, but watch for the fireballs, ";
+  TextLines[13] = "            and don't let the aliens ram you!!!  ";
+  TEXTSCREEN(2, "Y", "");
+}
+
+void DefinePictures() {
   CharPicture[2][1] = "       7        ";
   CharPicture[2][2] = "      747       ";
   CharPicture[2][3] = "    7744477     ";
@@ -109,18 +126,10 @@ void FillPictures() {
   CharPicture[11][5] = "       6777  7  ";
   CharPicture[11][7] = "       6777  7  ";
   CharPicture[11][6] = "       7  777744";
+  DEFINECHAR();
 }
 
-// The wait after a fireball check that fired: a random whole number of seconds from
-// 1 to 7 - level, so that level 1 drops a fireball every 1 to 6 seconds and level 6
-// one every second.
-int NextFireballWait(int level) {
-  int wait = 0;
-  RANDOM(1, 7 - level, wait);
-  return wait;
-}
-
-void SetUpLevel(DuvudIvIziveState& game) {
+void SetUpLevel(GameState& game) {
   game.level = game.level + 1;
   DELETE(1, 90);
   ClearScreen();
@@ -138,11 +147,27 @@ void SetUpLevel(DuvudIvIziveState& game) {
   game.next_missile = 40;
   game.fireball_clock = Timer();
   game.fireball_wait = 8 - game.level;
-  game.level_over = "N";
-  game.frames = 0;
+  game.level_over = false;
 }
 
-void ShowStatus(const DuvudIvIziveState& game) {
+// Over the playfield: what happened on row 10 and the question on row 12. True for Y.
+bool PlayAgain(const char* what_happened, const char* question) {
+  TextLines[10] = what_happened;
+  TextLines[12] = question;
+  std::string answer = "YN";
+  TEXTSCREEN(1, "N", answer);
+  return answer == "Y";
+}
+
+// A loss ends the level; Y starts a new game from level 1.
+void EndScreen(GameState& game, const char* what_happened, const char* question) {
+  game.play_on = PlayAgain(what_happened, question);
+  game.level_over = true;
+  game.score = 0;
+  game.level = 0;
+}
+
+void ShowStatus(const GameState& game) {
   Locate(1, 1);
   Print("Level");
   Print(game.level);
@@ -150,7 +175,16 @@ void ShowStatus(const DuvudIvIziveState& game) {
   Print(game.score, true);
 }
 
-void DropFireball(DuvudIvIziveState& game) {
+// The wait after a fireball check that fired: a random whole number of seconds from
+// 1 to 7 - level, so that level 1 drops a fireball every 1 to 6 seconds and level 6
+// one every second.
+int NextFireballWait(int level) {
+  int wait = 0;
+  RANDOM(1, 7 - level, wait);
+  return wait;
+}
+
+void DropFireball(GameState& game) {
   double elapsed = Timer() - game.fireball_clock;
   // The clock starts again from 0 at midnight.
   if (elapsed < 0) elapsed += kSecondsPerDay;
@@ -170,14 +204,14 @@ void DropFireball(DuvudIvIziveState& game) {
   SHOOT(4, 4, alien, 1, speed, 14, "D", "D");
 }
 
-void FireMissile(DuvudIvIziveState& game) {
+void FireMissile(GameState& game) {
   if (LastKeyCode != 32) return;
   SHOOT(game.next_missile, 3, 1, 0, 40, 9, "D", "D");
   game.next_missile = game.next_missile + 1;
   if (game.next_missile == 45) game.next_missile = 40;
 }
 
-void MissileHits(DuvudIvIziveState& game) {
+void MissileHits(GameState& game) {
   for (int m = 40; m <= 44; ++m) {
     int active = 0;
     ACTIVE(m, 0, active);
@@ -192,28 +226,19 @@ void MissileHits(DuvudIvIziveState& game) {
   }
 }
 
-// Ends the level with a loss; Y starts a new game from level 1.
-void LossScreen(DuvudIvIziveState& game, const char* what_happened, const char* question) {
-  const bool again = PlayAgain(what_happened, 12, question);
-  game.level_over = "Y";
-  game.play_on = again ? "Y" : "N";
-  game.score = 0;
-  game.level = 0;
-}
-
-void Rammed(DuvudIvIziveState& game) {
+void Rammed(GameState& game) {
   int hit = 0;
   CHECKHIT(1, 10, 39, 6, hit);
-  if (hit > 0) LossScreen(game, "    You got squished!", "    Play again? (Y/N)");
+  if (hit > 0) EndScreen(game, "    You got squished!", "    Play again? (Y/N)");
 }
 
-void Frizzed(DuvudIvIziveState& game) {
+void Frizzed(GameState& game) {
   int hit = 0;
   CHECKHIT(1, 4, 0, 12, hit);
-  if (hit > 0) LossScreen(game, "   You just got frizzed!", "   Play again? (Y/N) ");
+  if (hit > 0) EndScreen(game, "   You just got frizzed!", "   Play again? (Y/N) ");
 }
 
-void LevelCleared(DuvudIvIziveState& game) {
+void LevelCleared(GameState& game) {
   int count = 0;
   ACTIVE(10, 39, count);
   if (count != 0) return;
@@ -229,15 +254,13 @@ void LevelCleared(DuvudIvIziveState& game) {
     keys = "M";
   }
   TEXTSCREEN(2, "Y", keys);
-  game.level_over = "Y";
-  game.play_on = "N";
-  if (keys == "Y") game.play_on = "Y";
+  game.level_over = true;
+  game.play_on = keys == "Y";
 }
 
-void PlayFrame(DuvudIvIziveState& game) {
+void PlayFrame(GameState& game) {
   ShowStatus(game);
   MOVE();
-  kit::CallFrameHook(game);
   DropFireball(game);
   FireMissile(game);
   MissileHits(game);
@@ -257,25 +280,14 @@ void DuvudIvIzive() {
   ClearScreen();
   COLOUR("0", "background", 53, 58, 58);
   COLOUR("F", "text", 0, 0, 0);
-  TeamTitleScreen("DUVUD iv IZIVE   Demo Game", "--------------------------",
-                  {"           Direction keys move duck, space bar fires missile.",
-                   "           There are 6 levels of increasing difficulty.",
-                   "           You have unlimited missiles, but watch for the fireballs, ",
-                   "            and don't let the aliens ram you!!!  "});
-  FillPictures();
-  DEFINECHAR();
+  TitleScreen();
+  DefinePictures();
 
-  DuvudIvIziveState game;
-  game.level = 0;
-  game.score = 0;
-  game.play_on = "Y";
-  while (game.play_on == "Y") {
+  GameState game;
+  while (game.play_on) {
     SetUpLevel(game);
-    while (game.level_over == "N") {
-      ++game.frames;
-      PlayFrame(game);
-    }
+    while (!game.level_over) PlayFrame(game);
   }
 }
 
-}  // namespace fs::demo
+int main(int argc, char** argv) { return RunGame(argc, argv, "duvud_iv_izive", DuvudIvIzive); }

@@ -144,8 +144,8 @@ struct MenuEntry {
 };
 
 constexpr MenuEntry kGames[] = {
-    {'1', AlienInvaders}, {'2', DuvudIvIzive}, {'3', ZidizezIdiz},     {'4', DareZid},
-    {'5', GeographyQuiz}, {'6', TankAttack},   {'8', AlienInvaders57},
+    {'1', ::AlienInvaders}, {'2', ::DuvudIvIzive}, {'3', ::ZidizezIdiz},     {'4', ::DareZid},
+    {'5', ::GeographyQuiz}, {'6', ::TankAttack},   {'8', ::AlienInvaders57},
 };
 
 void PlayChosenGame(const std::string& key) {

@@ -1,19 +1,14 @@
 // Geography Quiz: two runners race for five hurdles each; a player keeps their runner
 // going by typing the answer to a question before the runner reaches the next hurdle.
-#include "demo/geography_quiz.h"
-
-#include <cctype>
-
-#include "demo/games.h"
+//
+// Runs alone with fsgame geography_quiz.cpp; fsdemo calls GeographyQuiz() from its menu.
 #include "funsprite.h"
-#include "kit/frame_hook.h"
 
 using namespace fs;
 
-namespace fs::demo {
+// The game's own parts. fsdemo links all seven games into one program, so each keeps its
+// parts to itself here.
 namespace {
-
-using namespace kit;
 
 // Runner in two strides (1, 2), hurdle (5) and fallen runner (6), 32 x 30 pictures.
 
@@ -39,10 +34,26 @@ constexpr int kRunnerRow[3] = {0, 33, 83};
 constexpr int kHurdleRow[3] = {0, 29, 79};
 constexpr int kQuestionCol[3] = {0, 5, 45};
 
-void ShowTitle() {
-  COLOUR("0", "background", 50, 45, 50);
-  COLOUR("F", "text", 0, 0, 0);
-  COLOUR("8", "Skin", 25, 48, 63);
+// The game's own values while it runs.
+struct GameState {
+  int current_player = 1;  // also the sprite number of that player's runner
+  int other_player = 2;
+  int run_speed = 12;
+  int frame_counter = 0;  // kept from game to game, like the runner pose
+  int runner_pose = 0;
+  // Per player (entries 1 and 2): next hurdle (6 once all five are passed), wrong
+  // answers to the current question, and the question asked next.
+  int stage[3] = {};
+  int wrong_tries[3] = {};
+  int question_number[3] = {};
+  std::string answer_result;  // what QUESTION returned this frame
+  bool answered = false;
+  bool fell = false;
+  bool game_over = false;
+  std::string play_again = "Y";
+};
+
+void TitleScreen() {
   TextLines[2] = "                       GEOGRAPHY  QUIZ  Demo Game";
   TextLines[3] = "                       --------------------------";
   // The credit names the kit's makers: the game has no single author of its own.
@@ -56,7 +67,7 @@ void ShowTitle() {
   TEXTSCREEN(2, "Y", "");
 }
 
-void DefineCharacters() {
+void DefinePictures() {
   CharPicture[1][2] = "                 6666       ";
   CharPicture[1][3] = "               6666666      ";
   CharPicture[1][4] = "              6668886666    ";
@@ -133,20 +144,15 @@ void DefineCharacters() {
   CharPicture[6][25] = " 11188888555555888888222288 886 ";
   CharPicture[6][26] = " 111888888  55588888822   8866  ";
   CharPicture[6][27] = " 11                             ";
-  ScreenMode = 2;
-  LeftLimit = 0;
-  TopLimit = 0;
-  RightLimit = 607;
-  BottomLimit = 449;
   DEFINECHAR();
 }
 
-// The runner of player p, standing (speed 0) or running, before hurdle stage(p).
-void PlaceRunner(const GeographyQuizState& game, int p, int speed) {
+// The runner of player p, standing (speed 0) or running, before hurdle stage[p].
+void PlaceRunner(const GameState& game, int p, int speed) {
   CREATE(p, 1, 100 * game.stage[p], kRunnerRow[p], speed, 3, 90, "W", "W", "");
 }
 
-void SetUpGame(GeographyQuizState& game) {
+void SetUpGame(GameState& game) {
   DELETE(1, 90);
   ClearScreen();
   for (int q = 1; q <= 10; ++q) {
@@ -172,22 +178,32 @@ void SetUpGame(GeographyQuizState& game) {
     CREATE(10 + n, 5, col, kHurdleRow[1], 0, 0, 0, "S", "S", "");
     CREATE(20 + n, 5, col, kHurdleRow[2], 0, 0, 0, "S", "S", "");
   }
-  game.stage = {};
-  game.wrong_tries = {};
-  game.question_number = {};
+  for (int p = 1; p <= 2; ++p) {
+    game.wrong_tries[p] = 0;
+    game.question_number[p] = 0;
+  }
   RANDOM(1, 10, game.question_number[1]);
   RANDOM(1, 10, game.question_number[2]);
   game.stage[1] = game.stage[2] = 1;
   game.current_player = 1;
   game.other_player = 2;
-  game.game_over = "N";
+  game.game_over = false;
 }
 
-void EndTurn(GeographyQuizState& game) {
+// A cleared screen with only the question; the answer comes back in upper case.
+void PlayAgain(GameState& game) {
+  TextLines[10] = "     Play again?  Y/N: ";
+  game.play_again = "YN";
+  TEXTSCREEN(2, "Y", game.play_again);
+  if (game.play_again == "y") game.play_again = "Y";
+  if (game.play_again == "n") game.play_again = "N";
+}
+
+void EndTurn(GameState& game) {
   const int p = game.current_player;
   game.wrong_tries[p] = 0;
   QuestionPending = false;
-  if (game.fell == "Y") {
+  if (game.fell) {
     CHANGECHAR(p, 6);
     MUSIC("S", "L34", "T130", "O1", "GFEDCBA");
     Print("Sorry, you fell at the hurdle! ", true);
@@ -212,11 +228,10 @@ void EndTurn(GeographyQuizState& game) {
   PAUSE(0);
 }
 
-void PlayFrame(GeographyQuizState& game) {
+void PlayFrame(GameState& game) {
   MOVE();
-  kit::CallFrameHook(game);
-  game.answered = "N";
-  game.fell = "N";
+  game.answered = false;
+  game.fell = false;
   const int p = game.current_player;
 
   if (++game.frame_counter > 20) {
@@ -236,19 +251,19 @@ void PlayFrame(GeographyQuizState& game) {
       Print(p);
       Print(" WINS", true);
       MUSIC("S", "L12", "T100", "O4", "CCCGGGGGGGG");
-      game.game_over = "Y";
+      game.game_over = true;
     } else {
       Print("That's right!  Well done.  Now it's player ");
       Print(game.other_player);
       Print("'s turn.", true);
       MUSIC("S", "L34", "T130", "O3", "CCGGG");
     }
-    game.answered = "Y";
+    game.answered = true;
   }
 
   int hit = 0;
   CHECKHIT(p, 10 * p + game.stage[p], 0, 10, hit);
-  if (hit == 1) game.fell = "Y";
+  if (hit == 1) game.fell = true;
 
   if (game.answer_result == "N") {
     if (++game.wrong_tries[p] < 3) {
@@ -256,31 +271,34 @@ void PlayFrame(GeographyQuizState& game) {
       MUSIC("S", "L64", "T230", "O1", "CBAGFED");
       PAUSE(0);
     } else {
-      game.fell = "Y";
+      game.fell = true;
     }
   }
 
-  if (game.answered == "Y" || game.fell == "Y") EndTurn(game);
+  if (game.answered || game.fell) EndTurn(game);
 }
 
 }  // namespace
 
 void GeographyQuiz() {
-  GeographyQuizState game;
-  ShowTitle();
-  DefineCharacters();
+  GameState game;
+  COLOUR("0", "background", 50, 45, 50);
+  COLOUR("F", "text", 0, 0, 0);
+  COLOUR("8", "Skin", 25, 48, 63);
+  TitleScreen();
+  ScreenMode = 2;
+  LeftLimit = 0;
+  TopLimit = 0;
+  RightLimit = 607;
+  BottomLimit = 449;
+  DefinePictures();
+
   game.play_again = "Y";
   while (game.play_again == "Y") {
     SetUpGame(game);
-    while (game.game_over == "N") {
-      PlayFrame(game);
-    }
-    TextLines[10] = "     Play again?  Y/N: ";
-    game.play_again = "YN";
-    TEXTSCREEN(2, "Y", game.play_again);
-    for (char& c : game.play_again)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    while (!game.game_over) PlayFrame(game);
+    PlayAgain(game);
   }
 }
 
-}  // namespace fs::demo
+int main(int argc, char** argv) { return RunGame(argc, argv, "geography_quiz", GeographyQuiz); }

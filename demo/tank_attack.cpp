@@ -1,17 +1,14 @@
 // Tank Attack: two keyboard-steered tanks shoot at each other across a mountain band,
 // with oil that slows them, trees that block them and fuel that runs out.
-#include "demo/tank_attack.h"
-
-#include "demo/games.h"
+//
+// Runs alone with fsgame tank_attack.cpp; fsdemo calls TankAttack() from its menu.
 #include "funsprite.h"
-#include "kit/frame_hook.h"
 
 using namespace fs;
 
-namespace fs::demo {
+// The game's own parts. fsdemo links all seven games into one program, so each keeps its
+// parts to itself here.
 namespace {
-
-using namespace kit;
 
 // Tank up, down, left, right (1..4), shell (5), oil (6), tree (7), mountain piece (9).
 
@@ -23,9 +20,20 @@ constexpr int kShellOf[3] = {0, 4, 3};
 constexpr int kTrees = 73, kLastTree = 84;
 constexpr int kMountains = 11, kLastMountain = 60;
 
-void ShowTitle() {
-  COLOUR("0", "background", 15, 33, 13);
-  COLOUR("1", "oil", 0, 0, 0);
+// The game's own values while it runs.
+struct GameState {
+  // Per tank (entries 1 and 2; tank 1 is the top one, sprite 1).
+  int fuel[3] = {};
+  int shells[3] = {};
+  bool refuelling[3] = {};    // while the crew fetches fuel
+  double empty_time[3] = {};  // Timer() when the fuel ran out
+  bool on_oil[3] = {};        // kept from game to game
+  double now = 0;
+  bool game_over = false;
+  std::string play_again = "Y";
+};
+
+void TitleScreen() {
   TextLines[2] = "                          TANK ATTACK  Demo Game";
   TextLines[3] = "                          ----------------------";
   // The credit names the kit's makers: the game has no single author of its own.
@@ -47,7 +55,7 @@ void ShowTitle() {
   TEXTSCREEN(2, "Y", "");
 }
 
-void DefineCharacters() {
+void DefinePictures() {
   CharPicture[1][1] = "       4        ";
   CharPicture[1][2] = "       8        ";
   CharPicture[1][3] = "      686       ";
@@ -120,11 +128,6 @@ void DefineCharacters() {
   CharPicture[9][10] = "2456789123452   ";
   CharPicture[9][11] = "26789123456782  ";
   CharPicture[9][12] = "  222  2 222222 ";
-  ScreenMode = 1;
-  LeftLimit = 0;
-  TopLimit = 12;
-  RightLimit = 303;
-  BottomLimit = 170;
   DEFINECHAR();
 }
 
@@ -133,7 +136,7 @@ void PlaceScenery(int sprite_no, int char_no, int col, int row) {
   CREATE(sprite_no, char_no, col, row, 0, 0, 0, "S", "S", "");
 }
 
-void SetUpGame(TankAttackState& game) {
+void SetUpGame(GameState& game) {
   DELETE(1, 90);
   ClearScreen();
   CREATE(2, 1, 280, 163, 0, 5, 90, "S", "S", "");
@@ -163,13 +166,13 @@ void SetUpGame(TankAttackState& game) {
   for (int t = 1; t <= 2; ++t) {
     game.fuel[t] = 100;
     game.shells[t] = 20;
-    game.refuelling[t] = "N";
+    game.refuelling[t] = false;
     game.empty_time[t] = 0;
   }
-  game.game_over = "N";
+  game.game_over = false;
 }
 
-void ShowStatus(const TankAttackState& game) {
+void ShowStatus(const GameState& game) {
   Locate(1, 1);
   Print("Tank 1: FUEL-");
   Print(game.fuel[1]);
@@ -182,27 +185,27 @@ void ShowStatus(const TankAttackState& game) {
   Print(game.shells[2]);
 }
 
-void StopWhenEmpty(TankAttackState& game, int t) {
-  if (game.fuel[t] == 0 && game.refuelling[t] == "N") {
+void StopWhenEmpty(GameState& game, int t) {
+  if (game.fuel[t] == 0 && !game.refuelling[t]) {
     game.empty_time[t] = Timer();
-    game.refuelling[t] = "Y";
+    game.refuelling[t] = true;
     MOTION(t, -1, -1, 0);
   }
 }
 
-void RefuelWhenDue(TankAttackState& game, int t) {
+void RefuelWhenDue(GameState& game, int t) {
   double waited = game.now - game.empty_time[t];
   // Timer() starts again from 0 at midnight; without this a tank that ran dry just
   // before midnight would wait a whole day. (A tiny negative wait is the same frame.)
   if (waited < -kSecondsPerDay / 2) waited += kSecondsPerDay;
-  if (game.refuelling[t] == "Y" && waited > kRefuelSeconds) {
-    game.refuelling[t] = "N";
+  if (game.refuelling[t] && waited > kRefuelSeconds) {
+    game.refuelling[t] = false;
     game.fuel[t] = 100;
     MOTION(t, -1, -1, 5);
   }
 }
 
-void Fire(TankAttackState& game, int t) {
+void Fire(GameState& game, int t) {
   SHOOT(kShellOf[t], 5, t, 0, 40, 9, "D", "D");
   MUSIC("S", "L64", "T255", "O0", "CBAGFED");
   --game.shells[t];
@@ -224,12 +227,12 @@ void ShellHitsMountain(int shell, const char* tune) {
   }
 }
 
-void TankHitsMountain(TankAttackState& game, int t, const char* result) {
+void TankHitsMountain(GameState& game, int t, const char* result) {
   int hit = 0;
   CHECKHIT(t, kMountains, kLastMountain, 10, hit);
   if (hit > 0) {
     TextLines[12] = result;
-    game.game_over = "Y";
+    game.game_over = true;
   }
 }
 
@@ -239,34 +242,33 @@ void TankHitsTree(int t) {
   if (hit > 0) MOVEBACK(t);
 }
 
-void ShellHitsTank(TankAttackState& game, int shell, int t, const char* result) {
+void ShellHitsTank(GameState& game, int shell, int t, const char* result) {
   int hit = 0;
   CHECKHIT(shell, t, 0, 6, hit);
   if (hit > 0) {
     TextLines[12] = result;
-    game.game_over = "Y";
+    game.game_over = true;
   }
 }
 
-void OilCheck(TankAttackState& game, int t) {
+void OilCheck(GameState& game, int t) {
   int corner[4] = {};
   PIXELCOLOUR(t, corner[0], corner[1], corner[2], corner[3]);
   const bool on_oil = corner[0] == 1 || corner[1] == 1 || corner[2] == 1 || corner[3] == 1;
   // A tank waiting for fuel stays stopped on and off the oil; the refill gives it its
   // step back (1 pixel when it is still on the oil, from this very check).
-  const bool may_drive = game.refuelling[t] == "N";
+  const bool may_drive = !game.refuelling[t];
   if (on_oil) {
-    game.on_oil[t] = "Y";
+    game.on_oil[t] = true;
     if (may_drive) MOTION(t, -1, -1, 1);
   } else {
-    if (game.on_oil[t] == "Y" && may_drive) MOTION(t, -1, -1, 5);
-    game.on_oil[t] = "N";
+    if (game.on_oil[t] && may_drive) MOTION(t, -1, -1, 5);
+    game.on_oil[t] = false;
   }
 }
 
-void PlayFrame(TankAttackState& game) {
+void PlayFrame(GameState& game) {
   MOVE();
-  kit::CallFrameHook(game);
   ShowStatus(game);
   game.now = Timer();
   if (game.shells[1] == 0 && game.shells[2] == 0) game.shells[1] = game.shells[2] = 20;
@@ -294,22 +296,34 @@ void PlayFrame(TankAttackState& game) {
   OilCheck(game, 2);
 }
 
+// Over the field, below the result on row 12; the key pressed comes back in the
+// play-again answer.
+void PlayAgain(GameState& game) {
+  TextLines[13] = "      Play again? Y/N";
+  game.play_again = "YN";
+  TEXTSCREEN(1, "n", game.play_again);
+}
+
 }  // namespace
 
 void TankAttack() {
-  TankAttackState game;
-  ShowTitle();
-  DefineCharacters();
+  GameState game;
+  COLOUR("0", "background", 15, 33, 13);
+  COLOUR("1", "oil", 0, 0, 0);
+  TitleScreen();
+  ScreenMode = 1;
+  LeftLimit = 0;
+  TopLimit = 12;
+  RightLimit = 303;
+  BottomLimit = 170;
+  DefinePictures();
+
   game.play_again = "Y";
   while (game.play_again == "Y" || game.play_again == "y") {
     SetUpGame(game);
-    while (game.game_over == "N") {
-      PlayFrame(game);
-    }
-    TextLines[13] = "      Play again? Y/N";
-    game.play_again = "YN";
-    TEXTSCREEN(1, "n", game.play_again);
+    while (!game.game_over) PlayFrame(game);
+    PlayAgain(game);
   }
 }
 
-}  // namespace fs::demo
+int main(int argc, char** argv) { return RunGame(argc, argv, "tank_attack", TankAttack); }

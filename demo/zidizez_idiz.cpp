@@ -1,21 +1,53 @@
 // Zidizez Idiz: a ball bounces in a walled court and the player's bat knocks it up
 // into three rows of numbered blocks.
-#include "demo/zidizez_idiz.h"
-
-#include "demo/games.h"
-#include "demo/screens.h"
+//
+// Runs alone with fsgame zidizez_idiz.cpp; fsdemo calls ZidizezIdiz() from its menu.
 #include "funsprite.h"
-#include "kit/frame_hook.h"
 
 using namespace fs;
 
-namespace fs::demo {
-
+// The game's own parts. fsdemo links all seven games into one program, so each keeps its
+// parts to itself here.
 namespace {
 
-using namespace kit;
+// The game's own values while it runs.
+struct GameState {
+  int saved_slowdown = 0;
+  std::string play_again = "Y";  // afterwards the key of the end-of-game screen
+  bool game_over = false;
+  int score = 0;
+  int ball_speed = 38;
+  int ball_step = 5;
+  int bat_step = 11;
+  int hit_range = 12;
+  int ball_col = 0, ball_row = 0, ball_direction = 0;
+  std::string ball_edge;
+  int bounce_direction = 0;
+  int offset = 0;
+};
 
-void FillPictures() {
+// The game runs at a fifth of the player's pace; the factor goes back however the
+// routine is left, even when the program ends inside it.
+class SlowdownGuard {
+ public:
+  explicit SlowdownGuard(int saved) : saved_(saved) {}
+  ~SlowdownGuard() { SlowdownFactor = static_cast<int16_t>(saved_); }
+  SlowdownGuard(const SlowdownGuard&) = delete;
+  SlowdownGuard& operator=(const SlowdownGuard&) = delete;
+
+ private:
+  int saved_;
+};
+
+void TitleScreen() {
+  TextLines[2] = "                       Bouncing Ball Demo Game";
+  TextLines[3] = "                       ----------------------";
+  TextLines[5] = "                       BY:   the FUNSPRITE team";
+  TextLines[10] = "              Hit the ball back and try to get all the numbers!";
+  TEXTSCREEN(2, "Y", "");
+}
+
+void DefinePictures() {
   CharPicture[1][6] = "      666      ";
   CharPicture[1][8] = "      666      ";
   CharPicture[1][7] = "     66666     ";
@@ -61,31 +93,10 @@ void FillPictures() {
   CharPicture[5][6] = "81111111     111";
   CharPicture[5][7] = "81111111     111";
   CharPicture[5][12] = "8888888888888888";
+  DEFINECHAR();
 }
 
-void BlockSound() { MUSIC("S", "L64", "T255", "O5", "CCCCC"); }
-void EdgeSound() { MUSIC("S", "L64", "T255", "O1", "CCCCC"); }
-void BatSound() { MUSIC("S", "L64", "T255", "O4", "CCCCC"); }
-
-// The game runs at a fifth of the player's pace; the factor goes back however the
-// routine is left, even when the program ends inside it.
-class SlowdownGuard {
- public:
-  explicit SlowdownGuard(int saved) : saved_(saved) {}
-  ~SlowdownGuard() { SlowdownFactor = static_cast<int16_t>(saved_); }
-  SlowdownGuard(const SlowdownGuard&) = delete;
-  SlowdownGuard& operator=(const SlowdownGuard&) = delete;
-
- private:
-  int saved_;
-};
-
-// The end of a game: what happened, and the question whether to play again.
-void EndScreen(ZidizezIdizState& game, const char* what_happened) {
-  game.play_again = PlayAgain(what_happened, 12, "   Play again?  Y/N ") ? "Y" : "N";
-}
-
-void SetUpGame(ZidizezIdizState& game) {
+void SetUpGame(GameState& game) {
   DELETE(1, 90);
   ClearScreen();
   game.ball_speed = 38;
@@ -110,14 +121,32 @@ void SetUpGame(ZidizezIdizState& game) {
   LeftLimit = 0;
   TopLimit = 0;
   CREATE(1, 1, 200, 64, game.ball_speed, game.ball_step, 320, "B", "B", "");
-  game.game_over = "N";
+  game.game_over = false;
   game.score = 0;
-  game.frames = 0;
   Locate(5, 35);
   Print("Score", true);
 }
 
-void HitBlock(ZidizezIdizState& game) {
+// Over the court: what happened on row 10 and the question on row 12; the key pressed
+// comes back in the play-again answer.
+void PlayAgain(GameState& game, const char* what_happened) {
+  TextLines[10] = what_happened;
+  TextLines[12] = "   Play again?  Y/N ";
+  game.play_again = "YN";
+  TEXTSCREEN(1, "N", game.play_again);
+}
+
+// The end of a game: what happened, and the question whether to play again.
+void EndScreen(GameState& game, const char* what_happened) {
+  game.game_over = true;
+  PlayAgain(game, what_happened);
+}
+
+void BlockSound() { MUSIC("S", "L64", "T255", "O5", "CCCCC"); }
+void EdgeSound() { MUSIC("S", "L64", "T255", "O1", "CCCCC"); }
+void BatSound() { MUSIC("S", "L64", "T255", "O4", "CCCCC"); }
+
+void HitBlock(GameState& game) {
   if (game.ball_row >= 38) return;
   int hit = 0;
   CHECKHIT(1, 10, 54, game.hit_range, hit);
@@ -135,10 +164,7 @@ void HitBlock(ZidizezIdizState& game) {
 
   int count = 0;
   ACTIVE(10, 54, count);
-  if (count == 0) {
-    game.game_over = "Y";
-    EndScreen(game, "   Well done! You hit them all. ");
-  }
+  if (count == 0) EndScreen(game, "   Well done! You hit them all. ");
 
   const int d = game.ball_direction;
   if (d < 90) {
@@ -156,7 +182,7 @@ void HitBlock(ZidizezIdizState& game) {
   BlockSound();
 }
 
-void BallAtBottom(ZidizezIdizState& game) {
+void BallAtBottom(GameState& game) {
   int bat_col = 0, bat_row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
   std::string edge;
   INFO(2, bat_col, bat_row, speed, direction, char_no, edge, step);
@@ -169,14 +195,12 @@ void BallAtBottom(ZidizezIdizState& game) {
            game.bounce_direction, "B", "B", "");
     BatSound();
   } else {
-    game.game_over = "Y";
     EndScreen(game, "   Sorry, you missed.");
   }
 }
 
-void PlayFrame(ZidizezIdizState& game) {
+void PlayFrame(GameState& game) {
   MOVE();
-  kit::CallFrameHook(game);
   int speed = 0, char_no = 0, step = 0;
   INFO(1, game.ball_col, game.ball_row, speed, game.ball_direction, char_no, game.ball_edge, step);
   HitBlock(game);
@@ -187,31 +211,26 @@ void PlayFrame(ZidizezIdizState& game) {
 }  // namespace
 
 void ZidizezIdiz() {
-  ZidizezIdizState game;
+  GameState game;
   game.saved_slowdown = SlowdownFactor;
   SlowdownGuard restore(game.saved_slowdown);
-  SlowdownFactor = static_cast<int16_t>(RoundHalfEven(static_cast<double>(SlowdownFactor) / 5.0));
+  SlowdownFactor = static_cast<int16_t>(RoundHalfEven(SlowdownFactor / 5.0));
 
   COLOUR("0", "background", 50, 50, 50);
   COLOUR("F", "text", 0, 0, 0);
-  TeamTitleScreen("Bouncing Ball Demo Game", "----------------------",
-                  {"              Hit the ball back and try to get all the numbers!"});
-  FillPictures();
+  TitleScreen();
   ScreenMode = 1;
   LeftLimit = 0;
   TopLimit = 0;
   RightLimit = 303;
   BottomLimit = 187;
-  DEFINECHAR();
-  game.play_again = "Y";
+  DefinePictures();
 
+  game.play_again = "Y";
   while (game.play_again == "Y" || game.play_again == "y") {
     SetUpGame(game);
-    while (game.game_over == "N") {
-      ++game.frames;
-      PlayFrame(game);
-    }
+    while (!game.game_over) PlayFrame(game);
   }
 }
 
-}  // namespace fs::demo
+int main(int argc, char** argv) { return RunGame(argc, argv, "zidizez_idiz", ZidizezIdiz); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "library/call.h"
@@ -10,26 +11,36 @@ namespace fs::library {
 
 namespace {
 
-// INFO's work, into argument objects or into plain variables alike.
+// A sprite's report into the caller's variables, argument objects or plain ones alike.
+template <class Number>
+void Report(const detail::Sprite& sprite, Number& col, Number& row, Number& speed,
+            Number& direction, Number& char_no, std::string& edge, Number& pixelspermove) {
+  // All read before any is written: a variable could be a field of the table.
+  const int16_t sprite_row = sprite.Row, sprite_col = sprite.Col, sprite_speed = sprite.Speed;
+  const int16_t sprite_direction = sprite.Direction, sprite_char = sprite.CharNo;
+  const char edge_hit = sprite.EdgeHit;
+  const int16_t step = sprite.KeyControlled ? sprite.ControlStep : sprite.Pixelspermove;
+  row = sprite_row;
+  col = sprite_col;
+  speed = sprite_speed;
+  direction = sprite_direction;
+  char_no = sprite_char;
+  // Assigned in place: a one-letter text never needs the heap.
+  if (edge_hit != 0) {
+    edge.assign(1, edge_hit);
+  } else {
+    edge.clear();
+  }
+  pixelspermove = step;
+}
+
 template <class Number>
 void ReportSprite(int s, Number& col, Number& row, Number& speed, Number& direction,
                   Number& char_no, std::string& edge, Number& pixelspermove) {
   if (detail::NoSuchSprite(s)) {
     detail::RaiseSpriteNoError(191, "CALL INFO: Sprite.no is 0 or greater than ");
   }
-  const detail::Sprite& sprite = detail::tables.Sprites[s];
-  row = sprite.Row;
-  col = sprite.Col;
-  speed = sprite.Speed;
-  direction = sprite.Direction;
-  char_no = sprite.CharNo;
-  // Assigned in place: a one-letter text never needs the heap.
-  if (sprite.EdgeHit != 0) {
-    edge.assign(1, sprite.EdgeHit);
-  } else {
-    edge.clear();
-  }
-  pixelspermove = sprite.KeyControlled ? sprite.ControlStep : sprite.Pixelspermove;
+  Report(detail::tables.Sprites[s], col, row, speed, direction, char_no, edge, pixelspermove);
 }
 
 }  // namespace
@@ -43,18 +54,27 @@ void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg directi
 
 namespace detail {
 
-void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
-          int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where) {
-  // A sprite that is there: nothing can go wrong, so no error handling is needed (the
-  // writes are of 16-bit fields into 16-bit variables).
-  if (!detail::NoSuchSprite(sprite_no)) [[likely]] {
-    if (detail::call_depth == 0) StartGameCall("INFO", where);
-    ReportSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
-    return;
-  }
+namespace {
+// A sprite number that is not there: the error goes to the handler.
+[[gnu::noinline]] void InfoOfNoSprite(int sprite_no, int16_t& col, int16_t& row, int16_t& speed,
+                                      int16_t& direction, int16_t& char_no, std::string& edge,
+                                      int16_t& pixelspermove, const Where& where) {
   RunRoutine("INFO", where, [&] {
     ReportSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
   });
+}
+}  // namespace
+
+void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
+          int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where) {
+  // A sprite that is there: nothing can go wrong (the writes are of 16-bit fields into
+  // 16-bit variables), so no error handling is needed.
+  if (sprite_no >= 1 && sprite_no <= std::min<int>(MaxSprites, kSpriteSlots)) [[likely]] {
+    if (call_depth == 0) StartGameCall("INFO", where);
+    Report(tables.Sprites[sprite_no], col, row, speed, direction, char_no, edge, pixelspermove);
+    return;
+  }
+  InfoOfNoSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
 }
 
 }  // namespace detail

@@ -1,6 +1,7 @@
 // Pieces of the library that one routine lends another.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "library/shared_state.h"
@@ -23,6 +24,9 @@ void BuildStepTables(int s, int d, int p);
 void TypeAnswerKey(int key_code, const std::string& key_text);
 void TrackTest(int s);
 void FollowTrack(int s);
+
+// What WatchFrames set: MOVE calls it last.
+extern std::function<void()> frame_watcher;
 
 // The background-music feeder installed at start-up with OnPlay(1, ...).
 void MusicFeeder();

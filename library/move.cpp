@@ -340,6 +340,12 @@ void MOVE(Where where) {
     detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots),
                             puts.drawn + puts.tracks);
   });
+  if (detail::frame_watcher) {
+    // What the watcher calls costs the frame nothing: the game runs as it runs unwatched.
+    const int64_t work = platform::FrameWorkSoFar();
+    detail::frame_watcher();
+    platform::SetFrameWork(work);
+  }
 }
 
 }  // namespace fs::library

@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -62,6 +63,9 @@ void MOTION(IntArg sprite_no, IntArg speed, IntArg direction, IntArg pixelspermo
             Where where = Where::current());
 // Puts a sprite back where it was before its last step.
 void MOVEBACK(IntArg sprite_no, Where where = Where::current());
+// Lets a test watch a game: `watcher` runs at the end of every MOVE, once the frame's
+// sprites are drawn, until it is replaced; an empty function stops it.
+void WatchFrames(std::function<void()> watcher);
 
 // --- keyboard control --------------------------------------------------------------
 // Binds keys that steer a sprite: for up, down, left and right in that order a label

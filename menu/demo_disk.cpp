@@ -1,5 +1,4 @@
-#include <cstdio>
-#include <system_error>
+#include <string>
 #include <vector>
 
 #include "menu/drive.h"
@@ -15,8 +14,6 @@ namespace fs::menu {
 using namespace fs::platform;
 
 namespace {
-
-namespace stdfs = std::filesystem;
 
 void Line(std::string_view text) { Print(text, true); }
 

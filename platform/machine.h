@@ -143,6 +143,8 @@ class Machine : public KeySink, public FrameSource {
   void PaceFrame(long extra_counts);
   // The reference PC's time for work done in the frame under way.
   void SpendFrameWork(int64_t micros) { clock_.frame_work += micros; }
+  int64_t FrameWork() const { return clock_.frame_work; }
+  void SetFrameWork(int64_t micros) { clock_.frame_work = micros; }
   // Turns the frame pace on or off.
   void SetFramePacing(bool on) { clock_.pacing = on; }
   // The next random number in [0, 1).
@@ -187,10 +189,16 @@ class Machine : public KeySink, public FrameSource {
   bool PutSpriteBlock(int x, int y, const ImageBlock& block, uint32_t& rows);
   template <int W, int H, int ScreenW, int ScreenH, int CellShift>
   bool PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows);
+  // Whether the block is the W x H sprite block on the ScreenW-wide screen, wholly on it at
+  // (x, y).
+  template <int W, int H, int ScreenW, int ScreenH>
+  bool IsFixedBlock(int x, int y, const ImageBlock& block) const;
   // Puts from..to-1 while each is the sprite block of this kind, wholly on the screen;
   // returns the first it did not make.
   template <int W, int H, int ScreenW, int ScreenH, int CellShift>
   size_t PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to);
+  // The same for the 640-wide screen's blocks in 32-byte pieces, on a processor with AVX2.
+  size_t PutWideBlocks(std::span<const PlacedImage> puts, size_t from, size_t to);
   void PutAnyImage(int x, int y, const ImageBlock& block);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
   // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.

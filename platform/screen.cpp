@@ -13,6 +13,16 @@ namespace fs::platform {
 
 namespace {
 
+// Whether the processor has AVX2, for PutWideBlocks.
+bool HasWideRows() {
+#if FS_WIDE_ROWS
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 constexpr uint8_t kSixteen[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
                                      {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
                                      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -231,7 +241,8 @@ void Machine::PutImages(std::span<const PlacedImage> puts) {
       if (screen_.width == 320) {
         made = PutFixedBlocks<17, 13, 320, 200, 3>(puts, i, to);
       } else if (screen_.width == 640) {
-        made = PutFixedBlocks<33, 31, 640, 480, 4>(puts, i, to);
+        made = HasWideRows() ? PutWideBlocks(puts, i, to)
+                             : PutFixedBlocks<33, 31, 640, 480, 4>(puts, i, to);
       }
       if (made > i) {
         poll_.counter += static_cast<int>(made - i);
@@ -256,6 +267,27 @@ size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, s
   text_.drawn_over |= rows;
   return i;
 }
+
+#if FS_WIDE_ROWS
+[[gnu::target("avx2")]] size_t Machine::PutWideBlocks(std::span<const PlacedImage> puts,
+                                                      size_t from, size_t to) {
+  uint32_t rows = 0;
+  size_t i = from;
+  for (; i < to; ++i) {
+    const PlacedImage& put = puts[i];
+    if (!IsFixedBlock<33, 31, 640, 480>(put.x, put.y, *put.block)) break;
+    rows |= detail::kBlockTextRows<4, 31, 480>[static_cast<size_t>(put.y)];
+    detail::XorWideRows(&screen_.pixels[static_cast<size_t>(put.y * 640 + put.x)],
+                        put.block->data.data(), 31, 640);
+  }
+  text_.drawn_over |= rows;
+  return i;
+}
+#else
+size_t Machine::PutWideBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) {
+  return PutFixedBlocks<33, 31, 640, 480, 4>(puts, from, to);
+}
+#endif
 
 [[gnu::noinline]] void Machine::PutAnyImage(int x, int y, const ImageBlock& block) {
   const int w = block.width;

@@ -55,6 +55,13 @@ void SetFramePacing(bool on) { Machine::Current().SetFramePacing(on); }
 void SpendFrameWork(int64_t micros) {
   if (Machine* machine = Machine::Running()) machine->SpendFrameWork(micros);
 }
+int64_t FrameWorkSoFar() {
+  const Machine* machine = Machine::Running();
+  return machine != nullptr ? machine->FrameWork() : 0;
+}
+void SetFrameWork(int64_t micros) {
+  if (Machine* machine = Machine::Running()) machine->SetFrameWork(micros);
+}
 double Random() { return Machine::Current().Random(); }
 void Seed(double v) { Machine::Current().Seed(v); }
 

@@ -10,13 +10,7 @@ constexpr char UpperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-inline void UpperCaseInPlace(std::string& text) {
-  for (char& c : text) c = UpperCase(c);
-}
-
-inline std::string UpperCase(std::string text) {
-  UpperCaseInPlace(text);
-  return text;
-}
+void UpperCaseInPlace(std::string& text);
+std::string UpperCase(std::string text);
 
 }  // namespace fs::platform

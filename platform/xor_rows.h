@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace fs::platform::detail {
 
 #if defined(__GNUC__) && (defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__))
@@ -52,6 +56,25 @@ inline void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride
     for (int i = 0; i < W; ++i) bytes[static_cast<size_t>(i)] ^= source[i];
     std::memcpy(target, bytes.data(), W);
     source += W;
+    target += stride;
+  }
+}
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define FS_WIDE_ROWS 1
+// XorRows of rows of 33 bytes as one 32-byte piece and the last byte, for a processor
+// with AVX2 (the caller makes sure): the 640-wide screen's sprite blocks.
+[[gnu::target("avx2")]] inline void XorWideRows(uint8_t* target, const uint8_t* source, int rows,
+                                                int stride) {
+  for (int row = 0; row < rows; ++row) {
+    const __m256i piece =
+        _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(target)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source)));
+    const auto last = static_cast<uint8_t>(target[32] ^ source[32]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), piece);
+    target[32] = last;
+    source += 33;
     target += stride;
   }
 }

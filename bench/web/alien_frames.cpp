@@ -10,10 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "demo/alien_invaders.h"
 #include "demo/games.h"
 #include "kit/error_handler.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/startup.h"
@@ -97,7 +95,7 @@ int main() {
   std::vector<double> frames;
   std::vector<double> moves;
   Clock::time_point start = Clock::now();
-  fs::kit::SetFrameHook<fs::demo::AlienInvadersState>([&](fs::demo::AlienInvadersState&) {
+  fs::library::WatchFrames([&] {
     if (++frame % kBatchFrames != 0) return;
     if (static_cast<int>(frames.size()) < kBatches) {
       // Whole frames: MOVE and the game's own steps.
@@ -119,7 +117,7 @@ int main() {
     start = Clock::now();
   });
   try {
-    for (;;) fs::demo::AlienInvaders();  // a game that ends starts again
+    for (;;) AlienInvaders();  // a game that ends starts again
   } catch (const fs::platform::ProgramExit&) {
   }
   return 0;

@@ -14,7 +14,7 @@ HeadlessBackend::HeadlessBackend(RunOptions options)
 
 void HeadlessBackend::Poll(KeySink& keys) {
   stall_watch_.Check();
-  session_.Deliver(now_, keys);
+  session_.Deliver(now_, keys, false);
 }
 
 void HeadlessBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {

@@ -18,6 +18,13 @@ constexpr int kMaxDelay = 65535;  // the GIF field is 16 bits
 
 uint32_t Key(Rgb6 c) { return uint32_t{c.r} << 12 | uint32_t{c.g} << 6 | uint32_t{c.b}; }
 
+// Key of each attribute, looked up once a pixel.
+std::array<uint32_t, 256> Keys(const std::array<Rgb6, 256>& colours) {
+  std::array<uint32_t, 256> keys{};
+  for (size_t i = 0; i < 256; ++i) keys[i] = Key(colours[i]);
+  return keys;
+}
+
 bool operator==(Rgb6 a, Rgb6 b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 // Hundredths of a second, rounded to the nearest.
@@ -80,10 +87,10 @@ void GifWriter::Keep(const Frame& frame) {
 
 bool GifWriter::SameColours(const Frame& frame) const {
   const size_t count = size_t(frame.width) * size_t(frame.height);
+  const std::array<uint32_t, 256> keys = Keys(*frame.palette);
+  const std::array<uint32_t, 256> pending_keys = Keys(pending_.palette);
   for (size_t i = 0; i < count; ++i) {
-    if (Key((*frame.palette)[frame.pixels[i]]) != Key(pending_.palette[pending_.pixels[i]])) {
-      return false;
-    }
+    if (keys[frame.pixels[i]] != pending_keys[pending_.pixels[i]]) return false;
   }
   return true;
 }
@@ -171,31 +178,38 @@ void GifWriter::Emit(int64_t delay) {
 
 GifWriter::Change GifWriter::FindChange(int width, int height,
                                         std::array<Rgb6, 256>& colours) const {
-  const Image& image = pending_;
-  // The rectangle whose colours change; beside a smaller screen the clip shows black.
-  auto key_at = [&](int x, int y) -> uint32_t {
-    if (x >= image.width || y >= image.height) return 0;
-    return Key(colours[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]]);
-  };
-  Change change;
-  change.left = width;
-  change.top = height;
+  const int image_width = pending_.width;
+  const int image_height = pending_.height;
+  const uint8_t* const pixels = pending_.pixels.data();
+  const std::array<uint32_t, 256> keys = Keys(colours);
+  // The rectangle whose colours change; beside a smaller screen the clip shows black. In
+  // locals, not in the returned Change: the compiler then keeps them in registers.
+  int left = width, top = height, right = -1, bottom = -1;
+  std::array<bool, 256> used{};
   bool outside = false;
   for (int y = 0; y < height; ++y) {
     const uint32_t* shown = &shown_[size_t(y) * kMaxWidth];
+    const uint8_t* row = pixels + size_t(y) * size_t(image_width);
     for (int x = 0; x < width; ++x) {
-      if (key_at(x, y) == shown[x]) continue;
-      change.left = std::min(change.left, x);
-      change.right = std::max(change.right, x);
-      change.top = std::min(change.top, y);
-      change.bottom = std::max(change.bottom, y);
-      if (x < image.width && y < image.height) {
-        change.used[image.pixels[size_t(y) * size_t(image.width) + size_t(x)]] = true;
+      const bool inside = x < image_width && y < image_height;
+      if ((inside ? keys[row[x]] : 0) == shown[x]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      if (inside) {
+        used[row[x]] = true;
       } else {
         outside = true;
       }
     }
   }
+  Change change;
+  change.left = left;
+  change.top = top;
+  change.right = right;
+  change.bottom = bottom;
+  change.used = used;
   if (change.right < 0) return change;
   if (outside) {
     int black = -1;
@@ -294,20 +308,26 @@ GifWriter::Colours GifWriter::MapColours(const std::array<Rgb6, 256>& colours,
 // The rectangle's pixels into rows_: "unchanged" where the colour stays.
 void GifWriter::FillRectangle(const Change& change, const std::array<Rgb6, 256>& colours,
                               const Colours& table) {
-  const Image& image = pending_;
-  const int rect_width = change.right - change.left + 1;
-  for (int y = change.top; y <= change.bottom; ++y) {
+  const int image_width = pending_.width;
+  const int image_height = pending_.height;
+  const uint8_t* const pixels = pending_.pixels.data();
+  const std::array<uint32_t, 256> keys = Keys(colours);
+  const int left = change.left, right = change.right, top = change.top, bottom = change.bottom;
+  const int black = change.black;
+  const int transparent = table.transparent;
+  const std::array<uint8_t, 256> map = table.map;
+  const int rect_width = right - left + 1;
+  for (int y = top; y <= bottom; ++y) {
     uint32_t* shown = &shown_[size_t(y) * kMaxWidth];
-    uint8_t* row = &rows_[size_t(y - change.top) * size_t(rect_width)];
-    for (int x = change.left; x <= change.right; ++x) {
-      const bool inside = x < image.width && y < image.height;
-      const int attribute =
-          inside ? image.pixels[size_t(y) * size_t(image.width) + size_t(x)] : change.black;
-      const uint32_t key = inside ? Key(colours[attribute]) : 0;
-      if (key == shown[x] && table.transparent >= 0) {
-        row[x - change.left] = static_cast<uint8_t>(table.transparent);
+    uint8_t* row = &rows_[size_t(y - top) * size_t(rect_width)];
+    for (int x = left; x <= right; ++x) {
+      const bool inside = x < image_width && y < image_height;
+      const int attribute = inside ? pixels[size_t(y) * size_t(image_width) + size_t(x)] : black;
+      const uint32_t key = inside ? keys[attribute] : 0;
+      if (key == shown[x] && transparent >= 0) {
+        row[x - left] = static_cast<uint8_t>(transparent);
       } else {
-        row[x - change.left] = table.map[attribute];
+        row[x - left] = map[attribute];
         shown[x] = key;
       }
     }

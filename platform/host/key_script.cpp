@@ -152,6 +152,30 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text) {
         Fail(pos, Join({shown, " needs a key code 1..511"}));
       }
       item.key = static_cast<uint16_t>(code);
+    } else if (SameName(word, "expect")) {
+      item.kind = KeyScriptItem::Kind::kExpect;
+      item.at = pos;
+      std::string_view expected = arg;
+      if (const size_t gap = arg.find(' ');
+          gap != std::string_view::npos && SameName(arg.substr(0, gap), "row")) {
+        const std::string_view rest = Trim(arg.substr(gap));
+        const size_t end = rest.find(' ');
+        const std::string_view number = rest.substr(0, end);
+        int row = 0;
+        auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), row);
+        if (number.empty() || ec != std::errc() || ptr != number.data() + number.size() ||
+            row < 1 || row > kMaxTextRows) {
+          Fail(pos, Join({shown, " needs a row 1..", std::to_string(kMaxTextRows)}));
+        }
+        item.row = row;
+        expected = end == std::string_view::npos ? std::string_view() : Trim(rest.substr(end));
+      }
+      if (expected.empty()) Fail(pos, Join({shown, " needs the text to look for"}));
+      item.text = std::string(expected);
+    } else if (SameName(word, "text")) {
+      if (arg.empty()) Fail(pos, "{text} needs a file name");
+      item.kind = KeyScriptItem::Kind::kText;
+      item.path = std::string(arg);
     } else if (SameName(word, "exit") && arg.empty()) {
       item.kind = KeyScriptItem::Kind::kExit;
     } else {

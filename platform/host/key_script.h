@@ -10,6 +10,9 @@
 //   {gif}                ... to this one (or to the end of the run)
 //   {seed T}             (first item only) the run starts at T seconds since midnight
 //   {exit}               the run ends here
+//   {expect TEXT}        TEXT must stand in the screen's text here, else the run fails
+//   {expect row R TEXT}  ... in text row R (from 1)
+//   {text FILE}          the screen's text at this point, a line per text row
 #pragma once
 
 #include <cstdint>
@@ -21,12 +24,16 @@
 namespace fs::platform {
 
 struct KeyScriptItem {
-  enum class Kind { kKey, kWait, kShot, kGif, kSeed, kExit };
+  enum class Kind { kKey, kWait, kShot, kGif, kSeed, kExit, kExpect, kText };
   Kind kind = Kind::kKey;
   uint16_t key = 0;    // kKey: the code as KeySink::PushKey takes it
   int64_t micros = 0;  // kWait: the pause in microseconds
   double seconds = 0;  // kSeed: seconds since midnight
-  std::string path;    // kShot: the PNG file to write; kGif: the clip to start, "" to end it
+  // kShot: the PNG file to write; kGif: the clip to start, "" to end it; kText: the file
+  std::string path;
+  std::string text;  // kExpect: what must stand on the screen
+  int row = 0;       // kExpect: the text row it must stand in (from 1); 0: any
+  size_t at = 0;     // kExpect: the item's first character in the script (from 0)
   bool operator==(const KeyScriptItem&) const = default;
 };
 
@@ -42,8 +49,9 @@ std::vector<KeyScriptItem> ParseKeyScript(std::string_view text);
 // The script text of one key, as ParseKeyScript reads it back ("a", "{Enter}", "{{}").
 std::string KeyScriptText(uint16_t key);
 
-// The longest pause and the latest seed a script may hold.
+// The longest pause and the latest seed a script may hold; the most text rows a screen has.
 inline constexpr double kMaxWaitSeconds = 1e6;
 inline constexpr double kSecondsPerDay = 86400.0;
+inline constexpr int kMaxTextRows = 30;
 
 }  // namespace fs::platform

@@ -12,6 +12,7 @@
 #include "platform/host/key_script.h"
 #include "platform/host/png_writer.h"
 #include "platform/host/read_real.h"
+#include "platform/host/stop_watch.h"
 #include "platform/machine.h"
 
 namespace fs::platform {
@@ -31,8 +32,10 @@ struct CommonOption {
 constexpr CommonOption kCommonOptions[] = {
     {"--headless", "", "run without a window, on a virtual clock, with keys from --keys"},
     {"--keys", "SCRIPT", "type these keys: text, {Enter}, {F1}, {wait S}, {shot F.png} ..."},
+    {"", "", "({expect TEXT}: TEXT must be on the screen there, else status 5)"},
     {"", "", "(--keys @FILE reads the script from FILE)"},
     {"--shot", "FILE.png", "save the screen as it is when the run ends"},
+    {"--text", "FILE", "write the screen's text as it is when the run ends, a line a row"},
     {"--wav", "FILE.wav", "write the music into a WAV file"},
     {"--gif", "FILE.gif", "record the whole run as an animated GIF ({gif F.gif}...{gif}: a part)"},
     {"--seconds", "S", "end the run after S seconds of the program's clock (headless: 600)"},
@@ -56,7 +59,9 @@ void PrintHelp(const ProgramInfo& info) {
       "  1  a run-time error ended it, or the window or a file could not be made\n"
       "  2  the command line was wrong\n"
       "  3  the run ended while a game's error screen waited for C\n"
-      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n",
+      "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
+      "  5  the screen did not show what the key script's {expect TEXT} asked for\n"
+      "  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n",
       kStallSeconds);
   for (const auto& [status, meaning] : info.statuses) {
     std::printf("  %d  %s\n", status, meaning.c_str());
@@ -112,6 +117,8 @@ RunOptions Parse(int argc, char** argv, const ProgramInfo& info) {
       keys = value();
     } else if (arg == "--shot") {
       options.shot_path = value();
+    } else if (arg == "--text") {
+      options.text_path = value();
     } else if (arg == "--wav") {
       options.wav_path = value();
     } else if (arg == "--gif") {
@@ -179,15 +186,29 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     return 1;
   }
 
+  CatchStopSignals();
+  const StopWatch stop_watch(
+      info.name, [&backend] { backend->LookWhileBusy(); }, [&backend] { backend->WakeFromWait(); });
   int status = 0;
   {
     std::optional<Machine> machine;
     try {
       machine.emplace(*backend);
       main();
+      backend->session().FinishScript();
     } catch (const ProgramExit& e) {
       status = e.status;
       if (!e.message.empty()) std::fprintf(stderr, "%s: %s\n", name, e.message.c_str());
+      if (status == 0 && machine) {
+        // The run ended early (a key wait with no key left, the time limit): what the
+        // script still expects is judged on the screen as the run left it.
+        try {
+          backend->session().FinishScript();
+        } catch (const ProgramExit& failed) {
+          status = failed.status;
+          std::fprintf(stderr, "%s: %s\n", name, failed.message.c_str());
+        }
+      }
     } catch (const BasicError& e) {
       std::fprintf(stderr, "%s: %s (error %d)\n", name, e.what(), e.number());
       status = 1;
@@ -202,6 +223,9 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
                      options.shot_path.c_str());
         if (status == 0) status = 1;
       }
+    }
+    if (!options.text_path.empty() && machine && !backend->session().WriteText(options.text_path)) {
+      if (status == 0) status = 1;
     }
     backend->session().CloseClips(backend->NowMicros());  // while the screen is still there
   }

@@ -13,7 +13,7 @@ ScriptPlayer::ScriptPlayer(std::vector<KeyScriptItem> items) : items_(std::move(
 }
 
 void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
-                           const std::function<void(const KeyScriptItem&)>& output) {
+                           const std::function<void(const KeyScriptItem&)>& output, bool waiting) {
   while (next_ < items_.size() && due_ <= now && !exit_reached_) {
     const KeyScriptItem& item = items_[next_];
     switch (item.kind) {
@@ -23,6 +23,16 @@ void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
           return;
         }
         blocked_ = false;
+        last_delivery_ = now;
+        break;
+      case KeyScriptItem::Kind::kExpect:
+      case KeyScriptItem::Kind::kText:
+        if (!waiting || keys.HasKey()) {
+          blocked_ = true;
+          return;
+        }
+        blocked_ = false;
+        if (output) output(item);
         last_delivery_ = now;
         break;
       case KeyScriptItem::Kind::kShot:
@@ -44,6 +54,18 @@ void ScriptPlayer::Deliver(int64_t now, KeySink& keys,
         break;
     }
     ++next_;
+  }
+}
+
+void ScriptPlayer::Finish(
+    const std::function<void(const KeyScriptItem&, bool reached)>& expectation) const {
+  if (exit_reached_) return;
+  bool key_left = false;
+  for (size_t i = next_; i < items_.size(); ++i) {
+    const KeyScriptItem& item = items_[i];
+    if (item.kind == KeyScriptItem::Kind::kKey) key_left = true;
+    if (item.kind == KeyScriptItem::Kind::kExit) return;
+    if (item.kind == KeyScriptItem::Kind::kExpect) expectation(item, !key_left);
   }
 }
 

@@ -18,10 +18,16 @@ class ScriptPlayer {
   ScriptPlayer() = default;
   explicit ScriptPlayer(std::vector<KeyScriptItem> items);
 
-  // Delivers, in order, every item due at `now`: keys to `keys`, shots and clips to
-  // `output`. Stops at an item not yet due or at a key the sink refuses (it is offered
-  // again next time, and a wait after it counts from when it is taken).
-  void Deliver(int64_t now, KeySink& keys, const std::function<void(const KeyScriptItem&)>& output);
+  // Delivers, in order, every item due at `now`: keys to `keys`, shots, clips, texts and
+  // expectations to `output`. Stops at an item not yet due or at a key the sink refuses (it
+  // is offered again next time, and a wait after it counts from when it is taken). An
+  // expectation or a text is handed on only while the program waits (`waiting`) with no
+  // key left in the buffer: when it has read the keys before it and done what they asked.
+  void Deliver(int64_t now, KeySink& keys, const std::function<void(const KeyScriptItem&)>& output,
+               bool waiting = true);
+  // The run ends: each expectation not handed on yet, with whether every key before it
+  // was typed (it is then judged on the screen as the run left it).
+  void Finish(const std::function<void(const KeyScriptItem&, bool reached)>& expectation) const;
 
   // When the next item falls due, for a clock that has to move to get there; -1 when
   // nothing is left or the next item is a key waiting for room in the buffer.

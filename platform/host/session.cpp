@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 
 #include "platform/errors.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/screen_text.h"
+#include "platform/host/stop_watch.h"
 
 namespace fs::platform {
 
@@ -76,22 +79,79 @@ bool HostSession::WriteShot(const std::string& path) {
   return false;
 }
 
-void HostSession::Deliver(int64_t now, KeySink& keys) {
+bool HostSession::WriteText(const std::string& path) {
+  const std::string text = ScreenTextFile(ScreenText(CurrentFrame()));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (out) return true;
+  std::fprintf(stderr, "cannot write the screen's text into %s\n", path.c_str());
+  ++output_failures_;
+  return false;
+}
+
+void HostSession::Judge(const KeyScriptItem& expectation, bool reached) {
+  const std::vector<std::string> rows = ScreenText(CurrentFrame());
+  const std::string shown =
+      "{expect " +
+      (expectation.row > 0 ? "row " + std::to_string(expectation.row) + " " : std::string()) +
+      expectation.text + "}";
+  std::string fault;
+  if (!reached) {
+    fault = " was not reached: the run ended before the keys before it were typed";
+  } else if (expectation.row > 0) {
+    const auto row = static_cast<size_t>(expectation.row);
+    if (row <= rows.size() && rows[row - 1].find(expectation.text) != std::string::npos) return;
+    fault = " failed: text row " + std::to_string(row) + " does not show it";
+  } else {
+    for (const std::string& row : rows) {
+      if (row.find(expectation.text) != std::string::npos) return;
+    }
+    fault = " failed: the screen does not show it";
+  }
+  std::string message =
+      "key script, character " + std::to_string(expectation.at + 1) + ": " + shown + fault;
+  // The screen's rows down to the last that shows something, numbered from 1.
+  size_t last = rows.size();
+  while (last > 0 && rows[last - 1].empty()) --last;
+  message += "\nthe screen's text rows:";
+  for (size_t i = 0; i < last; ++i) {
+    const std::string number = std::to_string(i + 1);
+    message +=
+        "\n" + std::string(3 - std::min<size_t>(3, number.size()), ' ') + number + " |" + rows[i];
+  }
+  if (last == 0) message += " (none shows any text)";
+  throw ProgramExit{kExpectationStatus, message};
+}
+
+void HostSession::FinishScript() {
+  player_.Finish([this](const KeyScriptItem& item, bool reached) { Judge(item, reached); });
+}
+
+void HostSession::Deliver(int64_t now, KeySink& keys, bool waiting) {
+  TakeStop();
   CatchUp(now);
   DeliverTyped(now, keys);
   Recorder recorder(*this, keys, now);
-  player_.Deliver(now, recorder, [this, now](const KeyScriptItem& item) {
-    if (item.kind == KeyScriptItem::Kind::kShot) {
-      WriteShot(item.path);
-    } else if (!item.path.empty()) {
-      if (!StartClip(item.path, now)) {
-        std::fprintf(stderr, "cannot create the clip %s\n", item.path.c_str());
-        ++output_failures_;
-      }
-    } else if (clip_open()) {
-      Finish(clip_, now);
-    }
-  });
+  player_.Deliver(
+      now, recorder,
+      [this, now](const KeyScriptItem& item) {
+        if (item.kind == KeyScriptItem::Kind::kExpect) {
+          Judge(item);
+        } else if (item.kind == KeyScriptItem::Kind::kText) {
+          WriteText(item.path);
+        } else if (item.kind == KeyScriptItem::Kind::kShot) {
+          WriteShot(item.path);
+        } else if (!item.path.empty()) {
+          if (!StartClip(item.path, now)) {
+            std::fprintf(stderr, "cannot create the clip %s\n", item.path.c_str());
+            ++output_failures_;
+          }
+        } else if (clip_open()) {
+          Finish(clip_, now);
+        }
+      },
+      waiting);
   if (player_.ExitReached()) throw ProgramExit{0};
 }
 

@@ -27,6 +27,9 @@ int64_t TimeLimitMicros(double seconds);
 // of a recording gives it back exactly: the start of Timer on a wall clock.
 double LocalSecondsSinceMidnight();
 
+// The exit status of a run whose key script expected what the screen did not show.
+inline constexpr int kExpectationStatus = 5;
+
 class HostSession {
  public:
   // Throws std::runtime_error when the WAV file (wav_path not empty) or the clip of the
@@ -50,7 +53,16 @@ class HostSession {
   double Seed(double otherwise) const { return player_.Seed(otherwise); }
   // Hands on the typed keys held back and every item of the script due at `now`: keys to
   // `keys`, shots to files. Throws ProgramExit{0} at an {exit} item.
-  void Deliver(int64_t now, KeySink& keys);
+  // `waiting`: the program waits (an expectation is judged only then; see ScriptPlayer).
+  // Throws ProgramExit{kExpectationStatus} at an expectation the screen does not meet.
+  void Deliver(int64_t now, KeySink& keys, bool waiting = true);
+  // The run ends: the expectations the script still holds are judged on the screen as it
+  // is; throws ProgramExit{kExpectationStatus} at the first one not met, or not reached
+  // because keys before it were never typed.
+  void FinishScript();
+  // Writes the screen's text (see ScreenText) into a file; false (a message on stderr)
+  // when it cannot.
+  bool WriteText(const std::string& path);
   // When the script's next item falls due (see ScriptPlayer::NextDue).
   int64_t NextDue() const { return player_.NextDue(); }
   // A key typed by the user at `at` on the program's clock; false when the buffer is full
@@ -93,6 +105,8 @@ class HostSession {
 
  private:
   class Recorder;
+  // Throws ProgramExit{kExpectationStatus} when the screen does not show what it expects.
+  void Judge(const KeyScriptItem& expectation, bool reached = true);
   void DeliverTyped(int64_t now, KeySink& keys);
 
   ScriptPlayer player_;
@@ -125,6 +139,11 @@ class HostBackend : public Backend {
   void Attach(const FrameSource& source) override { session().Attach(source); }
   // Finishes the WAV file; false when it could not be written. Also done on destruction.
   virtual bool CloseWav() { return session().CloseWav(); }
+  // Called on another thread (the StopWatch's) while the program has not looked at the
+  // backend for a while: a window notices its close button here.
+  virtual void LookWhileBusy() {}
+  // Called on another thread once the run is asked to stop: ends a wait that sleeps.
+  virtual void WakeFromWait() {}
   // The program has ended and left this screen (a page keeps showing it).
   virtual void Ended(const Frame& /*last*/) {}
 };

@@ -3,15 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/code_page.h"
 #include "platform/host/png_writer.h"
+#include "platform/host/stop_watch.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_screen.h"
@@ -23,6 +26,8 @@ SdlBackend::SdlBackend(RunOptions options)
       place_file_(std::move(options.place_file)),
       session_(std::move(options.script), options.wav_path, kSampleRate,
                !options.record_path.empty(), options.gif_path) {
+  // Ctrl+C and SIGTERM are the launcher's (stop_watch.h), which stops a busy program too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   }
@@ -63,6 +68,7 @@ int64_t SdlBackend::WallMicros() const {
 }
 
 void SdlBackend::Present(const Frame& frame) {
+  const std::lock_guard lock(sdl_mutex_);
   session_.Presented(frame);
   screen_->Show(frame);
 }
@@ -158,6 +164,7 @@ void SdlBackend::CheckClock() {
 }
 
 void SdlBackend::Poll(KeySink& keys) {
+  const std::lock_guard lock(sdl_mutex_);
   event_time_ = clock_;
   // Asking the display for events costs a dozen system calls: a program that polls
   // thousands of times a second asks every few milliseconds (keys wait for its next wait
@@ -170,7 +177,7 @@ void SdlBackend::Poll(KeySink& keys) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Handle(event, keys);
   }
-  session_.Deliver(event_time_, keys);
+  session_.Deliver(event_time_, keys, in_wait_);
   CheckClock();
 }
 
@@ -178,6 +185,7 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
   // A program this far behind real time has its lost time forgiven.
   constexpr int64_t kMaxLag = 250000;
+  const std::lock_guard lock(sdl_mutex_);
   struct InWait {
     bool& flag;
     explicit InWait(bool& f) : flag(f) { flag = true; }
@@ -224,6 +232,32 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
       Handle(event, keys);
     }
   }
+}
+
+// The program is busy in a loop of its own and takes no events: the close button is
+// looked for here, while the program is known to be outside SDL (it holds sdl_mutex_
+// whenever it is inside). The events stay queued for the program.
+void SdlBackend::LookWhileBusy() {
+  const std::unique_lock lock(sdl_mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  SDL_PumpEvents();
+  std::array<SDL_Event, 64> events;
+  const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_PEEKEVENT,
+                               SDL_QUIT, SDL_WINDOWEVENT);
+  for (int i = 0; i < n; ++i) {
+    const SDL_Event& event = events[static_cast<size_t>(i)];
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      RequestStop(kWindowClosed);
+    }
+  }
+}
+
+// Any event ends the event wait; the poll after it takes the stop.
+void SdlBackend::WakeFromWait() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 int SdlBackend::SampleRate() { return audio_->open() || session_.wav_open() ? kSampleRate : 0; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ class SdlBackend : public HostBackend {
 
   void Poll(KeySink& keys) override;
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
+
+  // Called on the StopWatch's thread (see HostBackend).
+  void LookWhileBusy() override;
+  void WakeFromWait() override;
 
   int SampleRate() override;
   int64_t AudioLeadMicros() override { return kAudioLeadMicros; }
@@ -98,6 +103,9 @@ class SdlBackend : public HostBackend {
   int64_t last_pump_ = -1000000;  // when the display was last asked for events
 
   HostSession session_;
+  // Held while the program is in SDL (a poll, a wait, a present), so that LookWhileBusy
+  // knows when it may pump events for a busy program.
+  std::recursive_mutex sdl_mutex_;
   bool in_wait_ = false;
   int64_t wait_start_ = 0;      // the program's clock when the current wait began
   int64_t wait_until_ = -1;     // and when it ends (-1: at a key)

@@ -130,12 +130,17 @@ void WebBackend::Poll(KeySink& keys) {
     // A key pressed while the buffer is full is lost, as on the PC.
     if (code != 0) session_.Type(keys, code, clock_);
   }
-  session_.Deliver(clock_, keys);
+  session_.Deliver(clock_, keys, waiting_);
   if (limit_ > 0 && clock_ >= limit_) session_.EndRun(limit_);
 }
 
 void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
+  struct Waiting {
+    bool& flag;
+    explicit Waiting(bool& f) : flag(f) { flag = true; }
+    ~Waiting() { flag = false; }
+  } waiting(waiting_);
   for (;;) {
     Poll(keys);
     if (wake_on_key && keys.HasKey()) return;

@@ -53,7 +53,8 @@ class WebBackend : public HostBackend {
   HostSession session_;
   double start_wall_ms_ = 0;
   int64_t clock_ = 0;
-  int64_t lag_ = 0;  // wall time lost while the program ran slower than real time
+  int64_t lag_ = 0;       // wall time lost while the program ran slower than real time
+  bool waiting_ = false;  // in WaitUntil: the program waits, and an {expect} may be judged
   int64_t limit_ = 0;
   double start_seconds_ = 0;
   int sample_rate_ = 0;

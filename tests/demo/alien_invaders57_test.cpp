@@ -4,9 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "demo/alien_invaders.h"
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -16,8 +14,6 @@
 
 namespace fs::demo::testing {
 namespace {
-
-using State = AlienInvaders57State;
 
 constexpr int kStopped = 77;
 constexpr int kRunaway = 99;
@@ -39,20 +35,15 @@ std::string TwoRows(int row) { return ScreenRow(row) + ScreenRow(row + 1); }
 
 class AlienInvaders57Test : public DemoTest {
  protected:
-  void TearDown() override {
-    kit::SetFrameHook<AlienInvaders57State>(nullptr);
-    DemoTest::TearDown();
-  }
-
   // As in the full game's tests: the bomb is taken away in every frame before
   // `step`.
-  RunEnd Play(const std::function<void(State&, int)>& step) {
+  RunEnd Play(const std::function<void(int)>& step) {
     int frame = 0;
-    kit::SetFrameHook<AlienInvaders57State>([&](State& game) {
+    library::WatchFrames([&] {
       ++frame;
       if (frame > 20000) throw platform::ProgramExit{kRunaway};
       library::DELETE(4, 0);
-      step(game, frame);
+      step(frame);
     });
     Type("\r");
     return Run(AlienInvaders57);
@@ -67,7 +58,7 @@ TEST_F(AlienInvaders57Test, TitleThenOneGameAtSpeedThree) {
       "       coded in only 57 lines !     THIS IS THE  POWER  OF FUNSPRITE. ";
   EXPECT_EQ(ScreenRow(8).substr(0, line8.size()), line8);
 
-  const RunEnd end = Play([](State&, int frame) {
+  const RunEnd end = Play([](int frame) {
     if (frame == 2) {
       EXPECT_EQ(platform::ScreenWidth(), 320);
       EXPECT_EQ(ScreenRowTrimmed(1), "Score:  0");
@@ -80,30 +71,36 @@ TEST_F(AlienInvaders57Test, TitleThenOneGameAtSpeedThree) {
 }
 
 TEST_F(AlienInvaders57Test, AHitRemovesTheAlienAndScoresOnePoint) {
-  State after;
-  const RunEnd end = Play([&](State& game, int frame) {
+  int hit_at = 0;
+  const RunEnd end = Play([&](int frame) {
     if (frame <= 2) Press(kLeft);  // to column 150, under alien 34
     if (frame == 3) Type(" ");
-    if (frame > 3 && game.score > 0) {
-      after = game;
-      EXPECT_EQ(ActiveCount(34, 34), 0);
+    if (hit_at == 0 && frame > 3 && ActiveCount(34, 34) == 0) {
+      hit_at = frame;
       EXPECT_EQ(ActiveCount(10, 39), 29);
       EXPECT_EQ(ActiveCount(40, 44), 0);
+      Type(" ");  // the next shot is the next missile
+    }
+    if (hit_at > 0 && frame == hit_at + 2) {
+      EXPECT_EQ(ScreenRowTrimmed(1), "Score:  1");
+      EXPECT_EQ(ActiveCount(41, 41), 1);
+      EXPECT_EQ(ActiveCount(40, 40), 0);
       Stop();
     }
     if (frame > 100) Stop();
   });
   EXPECT_EQ(end.status, kStopped);
-  EXPECT_EQ(after.score, 1);
-  EXPECT_EQ(after.next_missile, 41);
+  EXPECT_GT(hit_at, 0);
 }
 
 TEST_F(AlienInvaders57Test, MissilesAreNotCounted) {
-  const RunEnd end = Play([&](State& game, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame < 8) Type(" ");
     if (frame == 8) {
       EXPECT_EQ(ActiveCount(40, 44), 5);
-      EXPECT_EQ(game.next_missile, 41);  // six shots so far: 40 to 44, then 40 again
+      // Six shots so far: 40 to 44, then 40 again, the last shot, below the others.
+      EXPECT_GT(InfoOf(40).row, InfoOf(44).row);
+      EXPECT_LT(InfoOf(41).row, InfoOf(42).row);
       Stop();
     }
   });
@@ -136,14 +133,14 @@ class EndScreen57Test : public AlienInvaders57Test, public ::testing::WithParamI
 
 TEST_P(EndScreen57Test, ShowsItsLineAndAcceptsOnlyY) {
   const EndCase c = GetParam();
-  const RunEnd waiting = Play([&](State&, int frame) {
+  const RunEnd waiting = Play([&](int frame) {
     if (frame == 3) Arrange(c.ending);
   });
   EXPECT_EQ(waiting.status, 0);
   EXPECT_EQ(waiting.width, 320);
   EXPECT_EQ(TwoRows(10).substr(0, std::string(c.line).size()), c.line);
 
-  const RunEnd end = Play([&](State&, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame == 3) {
       Arrange(c.ending);
       Type("nNxy");
@@ -164,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Press Y to continue! "}));
 
 TEST_F(AlienInvaders57Test, AllGoneAndHitInOneFrameShowsBothScreensEachWaitingForY) {
-  const RunEnd one_answer = Play([&](State&, int frame) {
+  const RunEnd one_answer = Play([&](int frame) {
     if (frame == 2) {
       library::DELETE(10, 39);
       BombOnCannon();
@@ -174,7 +171,7 @@ TEST_F(AlienInvaders57Test, AllGoneAndHitInOneFrameShowsBothScreensEachWaitingFo
   EXPECT_EQ(one_answer.status, 0);
   EXPECT_NE(TwoRows(10).find("We hit your cannon"), std::string::npos);
 
-  const RunEnd two_answers = Play([&](State&, int frame) {
+  const RunEnd two_answers = Play([&](int frame) {
     if (frame == 2) {
       library::DELETE(10, 39);
       BombOnCannon();

@@ -1,15 +1,12 @@
 // Alien Invaders played headless: keys typed between frames, conditions that
 // keys reach too slowly set up through the library's routines, results read off
 // the screen and from the library's own state.
-#include "demo/alien_invaders.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -21,9 +18,7 @@
 namespace fs::demo::testing {
 namespace {
 
-using State = AlienInvadersState;
-
-constexpr int kStopped = 77;          // the test ended the game from the frame hook
+constexpr int kStopped = 77;          // the test ended the game from the frame watcher
 constexpr int kRunaway = 99;          // the game ran far longer than any test needs
 constexpr int kBottomLeftAlien = 34;  // bottom row, column 150
 
@@ -33,28 +28,42 @@ constexpr int kBottomLeftAlien = 34;  // bottom row, column 150
 void BombOnCannon() { library::CREATE(4, 4, 160, 174, 0, 5, 0, "D", "D", ""); }
 // An alien at the landing row.
 void AlienLands(int sprite) { library::CREATE(sprite, 2, 30, 180, 0, 5, 180, "W", "W", ""); }
+// A missile right on an alien that still has its first picture: the frame's hit test
+// finds it, for 10 points.
+void MissileOnAlien(int sprite) {
+  const SpriteInfo alien = InfoOf(sprite);
+  library::CREATE(40, 3, alien.col, alien.row, 0, 5, 0, "D", "D", "");
+}
+
+// The number after `label` on the status line ("Level 1 Score 0 Missiles left 150"), as
+// the previous frame wrote it.
+int Shown(const std::string& label) { return NumberAfter(1, label); }
 
 class AlienInvadersTest : public DemoTest {
  protected:
-  void TearDown() override {
-    kit::SetFrameHook<AlienInvadersState>(nullptr);
-    DemoTest::TearDown();
-  }
-
   // Plays the game from its title screen (passed with a key). `step` runs right
   // after MOVE in every frame with the frame number, counted from 1 over the
   // whole run. The bomb is taken away first in each frame unless `bombs` is
   // set, so that the cannon is hit only where a test puts the bomb on it.
-  RunEnd Play(const std::function<void(State&, int)>& step, bool bombs = false) {
+  RunEnd Play(const std::function<void(int)>& step, bool bombs = false) {
     int frame = 0;
-    kit::SetFrameHook<AlienInvadersState>([&, bombs](State& game) {
+    library::WatchFrames([&, bombs] {
       ++frame;
       if (frame > 20000) throw platform::ProgramExit{kRunaway};
       if (!bombs) library::DELETE(4, 0);
-      step(game, frame);
+      step(frame);
     });
     Type(" ");
     return Run(AlienInvaders);
+  }
+  // Frames 2 to level: each clears its level with Y, so that `level` starts with the
+  // frame after. True once that level runs.
+  bool ClearLevelsUpTo(int level, int frame) {
+    if (frame >= 2 && frame <= level) {
+      library::DELETE(10, 39);
+      Type("y");
+    }
+    return frame > level;
   }
 };
 
@@ -64,10 +73,8 @@ TEST_F(AlienInvadersTest, TitleScreenWaitsFor640x480KeyThenLevelOneStarts) {
   EXPECT_EQ(ScreenRowTrimmed(2), "                        ALIEN INVADERS   Demo Game");
   EXPECT_EQ(ScreenRowTrimmed(13), "                      PLEASE SAVE THE WORLD !!");
 
-  State seen;
-  const RunEnd end = Play([&](State& game, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame < 2) return;
-    seen = game;
     EXPECT_EQ(platform::ScreenWidth(), 320);
     EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
     EXPECT_EQ(platform::GetPalette(0), 65536 * 55 + 256 * 40 + 30);  // the sky
@@ -81,23 +88,26 @@ TEST_F(AlienInvadersTest, TitleScreenWaitsFor640x480KeyThenLevelOneStarts) {
     Stop();
   });
   EXPECT_EQ(end.status, kStopped);
-  EXPECT_EQ(seen.level, 1);
-  EXPECT_EQ(seen.missiles_left, 150);
 }
 
 TEST_F(AlienInvadersTest, SpaceFiresAMissileFromTheCannonAndCountsItOff) {
-  const RunEnd end = Play([&](State& game, int frame) {
-    if (frame == 1) Type(" ");  // read by the next frame's MOVE
+  const RunEnd end = Play([&](int frame) {
+    if (frame == 1 || frame == 3) Type(" ");  // read by the next frame's MOVE
     if (frame == 3) {
-      EXPECT_EQ(game.missiles_left, 149);
-      EXPECT_EQ(game.next_missile, 41);
       EXPECT_EQ(ActiveCount(40, 40), 1);
+      EXPECT_EQ(ActiveCount(41, 44), 0);
       EXPECT_EQ(InfoOf(40).char_no, 3);
       EXPECT_EQ(InfoOf(40).col, 160);
     }
     if (frame == 4) {
       // The status line of a frame is written before its shot.
       EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 149");
+    }
+    if (frame == 5) {
+      EXPECT_EQ(ActiveCount(41, 41), 1) << "the next missile is the next sprite";
+    }
+    if (frame == 6) {
+      EXPECT_EQ(Shown("left"), 148);
       Stop();
     }
   });
@@ -105,15 +115,17 @@ TEST_F(AlienInvadersTest, SpaceFiresAMissileFromTheCannonAndCountsItOff) {
 }
 
 TEST_F(AlienInvadersTest, WithNoMissilesLeftTheSpaceBarFiresNothing) {
-  const RunEnd end = Play([&](State& game, int frame) {
-    if (frame == 1) {
-      game.missiles_left = 0;
+  // 150 missiles, one a frame; the last have left the screen 30 frames later.
+  const RunEnd end = Play([&](int frame) {
+    if (frame <= 150) Type(" ");
+    if (frame == 180) {
+      EXPECT_EQ(Shown("left"), 0);
+      EXPECT_EQ(ActiveCount(40, 44), 0);
       Type(" ");
     }
-    if (frame == 3) {
+    if (frame == 183) {
       EXPECT_EQ(ActiveCount(40, 44), 0);
-      EXPECT_EQ(game.missiles_left, 0);
-      EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 0");
+      EXPECT_EQ(Shown("left"), 0);
       Stop();
     }
   });
@@ -123,21 +135,19 @@ TEST_F(AlienInvadersTest, WithNoMissilesLeftTheSpaceBarFiresNothing) {
 TEST_F(AlienInvadersTest, FirstHitScoresTenAndChangesTheAlienSecondRemovesItWithoutPoints) {
   int first_hit = 0;
   int second_shot = 0;
-  const RunEnd end = Play([&](State& game, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame <= 2) Press(kLeft);  // two steps of 5 pixels: under the alien at column 150
     if (frame == 3) {
       EXPECT_EQ(InfoOf(1).col, 150);
       Type(" ");
     }
-    if (first_hit == 0 && game.score == 10) {
+    if (first_hit == 0 && InfoOf(kBottomLeftAlien).char_no == 5) {
       first_hit = frame;
       const SpriteInfo alien = InfoOf(kBottomLeftAlien);
-      EXPECT_EQ(alien.char_no, 5);
       EXPECT_EQ(alien.speed, 18);
       EXPECT_GE(alien.direction, 120);
       EXPECT_LE(alien.direction, 240);
       EXPECT_EQ(ActiveCount(40, 44), 0);  // the missile is gone
-      EXPECT_EQ(game.missiles_left, 149);
       // Hold the hit alien where it was hit so that the second missile meets
       // it.
       library::MOVEBACK(kBottomLeftAlien);
@@ -145,13 +155,19 @@ TEST_F(AlienInvadersTest, FirstHitScoresTenAndChangesTheAlienSecondRemovesItWith
       Type(" ");
       second_shot = frame;
     }
+    if (first_hit > 0 && frame == first_hit + 1) {
+      EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 10 Missiles left 149");
+    }
     if (second_shot > 0 && frame == second_shot + 3) {
       EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 10 Missiles left 148");
     }
     if (second_shot > 0 && ActiveCount(kBottomLeftAlien, kBottomLeftAlien) == 0) {
-      EXPECT_EQ(game.score, 10);
       EXPECT_EQ(ActiveCount(40, 44), 0);
       EXPECT_EQ(ActiveCount(10, 39), 29);
+      second_shot = -frame;
+    }
+    if (second_shot < 0 && frame == 1 - second_shot) {
+      EXPECT_EQ(Shown("Score"), 10);
       Stop();
     }
     if (frame > 200) Stop();
@@ -191,7 +207,7 @@ class AlienInvadersEndScreenTest : public AlienInvadersTest,
 
 TEST_P(AlienInvadersEndScreenTest, AppearsOnItsConditionAndWaits) {
   const ScreenCase c = GetParam();
-  const RunEnd end = Play([&](State&, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame == 5) Arrange(c.ending);
   });
   EXPECT_EQ(end.status, 0);  // waiting for the answer
@@ -222,27 +238,24 @@ class AlienInvadersAnswerTest : public AlienInvadersTest,
 
 TEST_P(AlienInvadersAnswerTest, ContinuesOrLeaves) {
   const AnswerCase c = GetParam();
-  int ended_at = 0;
-  State next;
-  const RunEnd end = Play([&](State& game, int frame) {
+  const RunEnd end = Play([&](int frame) {
+    if (frame <= 4) MissileOnAlien(10 + frame);  // 40 points
     if (frame == 5) {
-      game.score = 40;
+      EXPECT_EQ(Shown("Score"), 30);
       Arrange(c.ending);
       Type(c.keys);
-      ended_at = frame;
-    } else if (ended_at > 0 && frame == ended_at + 1) {
-      next = game;
+    } else if (frame == 7) {  // the next level's second frame shows its first
+      EXPECT_EQ(Shown("Level"), c.next_level);
+      EXPECT_EQ(Shown("Score"), c.next_score);
+      EXPECT_EQ(Shown("left"), (7 - c.next_level) * 15 + 60);
+      EXPECT_EQ(InfoOf(10).speed, 2 * c.next_level + 7);
+      EXPECT_EQ(ActiveCount(10, 39), 30);
       Stop();
     }
   });
   EXPECT_FALSE(KeyWaiting());  // the ignored keys were read and dropped
   if (c.plays_on) {
-    ASSERT_EQ(end.status, kStopped);
-    EXPECT_EQ(next.level, c.next_level);
-    EXPECT_EQ(next.score, c.next_score);
-    EXPECT_EQ(next.missiles_left, (7 - c.next_level) * 15 + 60);
-    EXPECT_EQ(InfoOf(10).speed, 2 * c.next_level + 7);
-    EXPECT_EQ(ActiveCount(10, 39), 30);
+    EXPECT_EQ(end.status, kStopped);
   } else {
     EXPECT_TRUE(end.returned);
   }
@@ -259,27 +272,22 @@ INSTANTIATE_TEST_SUITE_P(Answers, AlienInvadersAnswerTest,
 
 TEST_F(AlienInvadersTest, OneLandingShowsOneLossScreen) {
   // Two aliens down in the same frame, one answer.
-  int restarted = 0;
-  const RunEnd end = Play([&](State& game, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame == 3) {
       AlienLands(10);
       AlienLands(25);
       Type("y");
-    } else if (frame == 4) {
-      restarted = game.level;
+    } else if (frame == 5) {
+      EXPECT_EQ(ScreenRowTrimmed(1), "Level 1 Score 0 Missiles left 150");
       Stop();
     }
   });
   EXPECT_EQ(end.status, kStopped);
-  EXPECT_EQ(restarted, 1);
 }
 
 TEST_F(AlienInvadersTest, AfterTheLastLevelOnlyMLeavesForTheMenu) {
-  const RunEnd waiting = Play([&](State& game, int frame) {
-    if (frame == 2) {
-      game.level = 6;
-      library::DELETE(10, 39);
-    }
+  const RunEnd waiting = Play([&](int frame) {
+    if (ClearLevelsUpTo(6, frame)) library::DELETE(10, 39);
   });
   EXPECT_EQ(waiting.status, 0);
   EXPECT_EQ(waiting.width, 640);
@@ -288,13 +296,13 @@ TEST_F(AlienInvadersTest, AfterTheLastLevelOnlyMLeavesForTheMenu) {
   EXPECT_EQ(ScreenRowTrimmed(12), "                 end of the game");
   EXPECT_EQ(ScreenRowTrimmed(14), "   Press M for Menu");
 
-  const RunEnd end = Play([&](State& game, int frame) {
-    if (frame == 2) {
-      game.level = 6;
+  const RunEnd end = Play([&](int frame) {
+    if (!ClearLevelsUpTo(6, frame)) return;
+    if (frame == 7) {
       library::DELETE(10, 39);
       Type("yYnm");
     }
-    if (frame > 2) Stop();  // "Y" would have started another level
+    if (frame > 7) Stop();  // "Y" would have started another level
   });
   EXPECT_TRUE(end.returned);
   EXPECT_FALSE(KeyWaiting());
@@ -303,7 +311,7 @@ TEST_F(AlienInvadersTest, AfterTheLastLevelOnlyMLeavesForTheMenu) {
 TEST_F(AlienInvadersTest, ClearedAndHitInOneFrameShowsClearedFirstAndTheLastAnswerDecides) {
   // One answer only: the run stops at the second screen, the cannon's, in 320 x
   // 200.
-  const RunEnd first = Play([&](State&, int frame) {
+  const RunEnd first = Play([&](int frame) {
     if (frame == 2) {
       library::DELETE(10, 39);
       BombOnCannon();
@@ -314,23 +322,21 @@ TEST_F(AlienInvadersTest, ClearedAndHitInOneFrameShowsClearedFirstAndTheLastAnsw
   EXPECT_EQ(first.width, 320);
   EXPECT_EQ(ScreenRowTrimmed(10), "     We hit your canon - you lose!");
 
-  State next;
-  const RunEnd loss_decides = Play([&](State& game, int frame) {
+  const RunEnd loss_decides = Play([&](int frame) {
+    if (frame == 1) MissileOnAlien(10);
     if (frame == 2) {
-      game.score = 40;
       library::DELETE(10, 39);
       BombOnCannon();
       Type("ny");  // "no" to the next level, then "yes" to playing again
-    } else if (frame == 3) {
-      next = game;
+    } else if (frame == 4) {
+      EXPECT_EQ(Shown("Level"), 1);
+      EXPECT_EQ(Shown("Score"), 0);
       Stop();
     }
   });
   EXPECT_EQ(loss_decides.status, kStopped);
-  EXPECT_EQ(next.level, 1);
-  EXPECT_EQ(next.score, 0);
 
-  const RunEnd leaves = Play([&](State&, int frame) {
+  const RunEnd leaves = Play([&](int frame) {
     if (frame == 2) {
       library::DELETE(10, 39);
       BombOnCannon();
@@ -344,7 +350,7 @@ TEST_F(AlienInvadersTest, ClearedAndHitInOneFrameShowsClearedFirstAndTheLastAnsw
 
 TEST_F(AlienInvadersTest, ABombIsDroppedAtTheCannonFromAnAlien) {
   const RunEnd end = Play(
-      [&](State&, int frame) {
+      [&](int frame) {
         if (frame == 2) {
           ASSERT_EQ(ActiveCount(4, 4),
                     1);  // dropped in the first frame, not moved yet
@@ -373,25 +379,18 @@ class AlienInvadersLevelTest : public AlienInvadersTest,
 
 TEST_P(AlienInvadersLevelTest, EachLevelIsFasterWithFewerMissiles) {
   const LevelCase c = GetParam();
-  int level_start = 0;
   const RunEnd end = Play(
-      [&](State& game, int frame) {
-        if (frame == 2) {
-          game.level = static_cast<int16_t>(c.level - 1);  // clearing it leads to c.level
-          library::DELETE(10, 39);
-          Type("y");
-          level_start = frame + 1;
-        } else if (level_start > 0 && frame == level_start + 1) {
-          EXPECT_EQ(game.level, c.level);
-          EXPECT_EQ(game.missiles_left, c.missiles);
-          EXPECT_EQ(InfoOf(25).speed, c.alien_speed);
-          ASSERT_EQ(ActiveCount(4, 4), 1);  // dropped in the level's first frame, not moved yet
-          EXPECT_EQ(InfoOf(4).speed, c.bomb_speed);
-          EXPECT_EQ(ScreenRowTrimmed(1), "Level " + std::to_string(c.level) +
-                                             " Score 0 Missiles left " +
-                                             std::to_string(c.missiles));
-          Stop();
-        }
+      [&](int frame) {
+        // Level 1 starts in frame 1, level k after it in frame k + 1: the checks are
+        // made in its second frame.
+        const int second = c.level == 1 ? 2 : c.level + 2;
+        if (!ClearLevelsUpTo(c.level, frame) || frame != second) return;
+        EXPECT_EQ(InfoOf(25).speed, c.alien_speed);
+        ASSERT_EQ(ActiveCount(4, 4), 1);  // dropped in the level's first frame, not moved yet
+        EXPECT_EQ(InfoOf(4).speed, c.bomb_speed);
+        EXPECT_EQ(ScreenRowTrimmed(1), "Level " + std::to_string(c.level) +
+                                           " Score 0 Missiles left " + std::to_string(c.missiles));
+        Stop();
       },
       /*bombs=*/true);
   EXPECT_EQ(end.status, kStopped);
@@ -405,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, AlienInvadersLevelTest,
 TEST_F(AlienInvadersTest, ALibraryErrorInTheFrameLoopIsShownAndTheGameGoesOn) {
   int error_frame = 0;
   int frames_after = 0;
-  const RunEnd end = Play([&](State&, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame == 3) {
       error_frame = frame;
       Type("xc");                  // "x" is ignored, "c" continues
@@ -427,7 +426,7 @@ TEST_F(AlienInvadersTest, ALibraryErrorInTheFrameLoopIsShownAndTheGameGoesOn) {
 }
 
 TEST_F(AlienInvadersTest, ALibraryErrorWaitsOnA640x480ScreenForC) {
-  const RunEnd end = Play([&](State&, int frame) {
+  const RunEnd end = Play([&](int frame) {
     if (frame == 3) library::CHANGECHAR(10, 9);
   });
   EXPECT_EQ(end.status, kit::kErrorScreenStatus);
@@ -439,7 +438,7 @@ TEST_F(AlienInvadersTest, ALibraryErrorWaitsOnA640x480ScreenForC) {
 TEST_F(AlienInvadersTest, LeftAloneTheCannonIsHitOrTheAliensLand) {
   // Played with real bombs and no keys, the level ends with a loss screen
   // either way.
-  const RunEnd end = Play([](State&, int) {}, /*bombs=*/true);
+  const RunEnd end = Play([](int) {}, /*bombs=*/true);
   EXPECT_EQ(end.status, 0);
   const std::string row = ScreenRowTrimmed(10);
   EXPECT_TRUE(row == "     We hit your canon - you lose!" || row == "        We landed - you lose!")

@@ -1,19 +1,17 @@
 // Dare-Zid as a player meets it: the maze and its dots, steps through the corridors,
 // what each thing eaten is worth, the lunch screen and a whole game eaten up. The frame
-// hook moves things onto Dare-Zid and types the keys a scene asks for.
-#include "demo/dare_zid.h"
-
+// watcher moves things onto Dare-Zid and types the keys a scene asks for.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
 #include "tests/demo/demo_fixture.h"
+#include "tests/demo/screen_text.h"
 
 namespace fs::demo::testing {
 namespace {
@@ -31,6 +29,9 @@ void OntoDareZid(int sprite) {
   CREATE(sprite, InfoOf(sprite).char_no, dare_zid.col, dare_zid.row, 0, 12, 270, "S", "S", "0");
 }
 
+// The score as the frame showed it before its MOVE: what the frames before it ate.
+int ScoreShown() { return std::stoi(ScreenRowTrimmed(10).substr(29)); }
+
 // The purple people eaters stop where they are.
 void StopEaters() {
   for (int eater = 2; eater <= 5; ++eater) MOTION(eater, 0, -1, -1);
@@ -38,38 +39,38 @@ void StopEaters() {
 
 class DareZidTest : public DemoTest {
  protected:
-  void TearDown() override {
-    kit::SetFrameHook<DareZidState>(nullptr);
-    DemoTest::TearDown();
-  }
-
   // Plays from the title screen (a key is typed for it) until the game returns; `scene`
-  // runs right after MOVE in every frame.
-  RunEnd Play(const std::function<void(DareZidState&)>& scene) {
+  // runs right after MOVE in every frame with the frame of the current game, from 1.
+  RunEnd Play(const std::function<void(int)>& scene) {
     Type(" ");
-    kit::SetFrameHook<DareZidState>([scene](DareZidState& game) {
-      if (game.frames > kMaxFrames) {
+    frames_ = 0;
+    library::WatchFrames([this, scene] {
+      if (++frames_ > kMaxFrames) {
         ADD_FAILURE() << "the game did not end";
         throw platform::ProgramExit{3};
       }
-      scene(game);
+      scene(frames_);
     });
     return Run(DareZid);
   }
 
   // An eater catches Dare-Zid in this frame's steps; the lunch screen reads `answer`.
+  // After "y" the next frame is a new game's first.
   void LunchAndAnswer(const std::string& answer) {
     OntoDareZid(3);
     Type(answer);
+    if (answer == "y") frames_ = 0;
   }
+
+ private:
+  int frames_ = 0;
 };
 
 TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
-  int next_dot = 0, dots = 0, past = -1, unused = -1, on_walls = -1;
+  int dots = 0, past = -1, unused = -1, on_walls = -1;
   SpriteInfo first, last;
-  const RunEnd end = Play([&](DareZidState& game) {
-    if (game.frames != 1) return;  // nothing has moved yet, nothing is eaten yet
-    next_dot = game.next_dot;
+  const RunEnd end = Play([&](int frame) {
+    if (frame != 1) return;  // nothing has moved yet, nothing is eaten yet
     dots = ActiveCount(20, 86);
     past = ActiveCount(87, 90);
     unused = ActiveCount(16, 19);
@@ -83,7 +84,6 @@ TEST_F(DareZidTest, TheMazeHoldsExactly67DotsAsSprites20To86OnOpenCells) {
     LunchAndAnswer("n");
   });
   EXPECT_TRUE(end.returned);
-  EXPECT_EQ(next_dot, 87);
   EXPECT_EQ(dots, 67);
   EXPECT_EQ(past, 0);
   EXPECT_EQ(unused, 0);
@@ -110,11 +110,11 @@ TEST_F(DareZidTest, AStepIntoAWallIsTakenBackAndOneIntoACorridorMoves12Pixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpriteInfo before, after;
-    const RunEnd end = Play([&](DareZidState& game) {
-      if (game.frames == 1) {
+    const RunEnd end = Play([&](int frame) {
+      if (frame == 1) {
         before = InfoOf(1);
         Press(c.key);  // for the next MOVE
-      } else if (game.frames == 2) {
+      } else if (frame == 2) {
         after = InfoOf(1);
         LunchAndAnswer("n");
       }
@@ -145,15 +145,15 @@ TEST_F(DareZidTest, CupsScore100GhostiesScore200AndDots10OnePerGroupAFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int base = -1, gained = -1, left = -1;
-    const RunEnd end = Play([&](DareZidState& game) {
-      if (game.frames == 2) {  // the dot under Dare-Zid's start went in frame 1
-        EXPECT_EQ(game.score, 10);
-        base = game.score;
+    const RunEnd end = Play([&](int frame) {
+      if (frame == 2) {  // the dot under Dare-Zid's start went in frame 1
+        EXPECT_EQ(ScoreShown(), 10);
+        base = ScoreShown();
         StopEaters();
         OntoDareZid(c.first);
         if (c.second != 0) OntoDareZid(c.second);
-      } else if (game.frames == 3) {  // what frame 2 ate
-        gained = game.score - base;
+      } else if (frame == 3) {  // what frame 2 ate
+        gained = ScoreShown() - base;
         left = ActiveCount(c.first, 0) + (c.second != 0 ? ActiveCount(c.second, 0) : 0);
         LunchAndAnswer("n");
       }
@@ -167,14 +167,14 @@ TEST_F(DareZidTest, CupsScore100GhostiesScore200AndDots10OnePerGroupAFrame) {
 TEST_F(DareZidTest, AnEaterMakesLunchOfDareZidAndYStartsAFreshGame) {
   int games = 0;
   int score_again = -1, dots_again = -1;
-  const RunEnd end = Play([&](DareZidState& game) {
-    if (game.frames == 1) {
+  const RunEnd end = Play([&](int frame) {
+    if (frame == 1) {
       ++games;
       if (games == 2) {
-        score_again = game.score;
+        score_again = ScoreShown();
         dots_again = ActiveCount(20, 86);
       }
-    } else if (game.frames == 2) {
+    } else if (frame == 2) {
       // Not in frame 1: eating the dot under the start erases it from over the text.
       LunchAndAnswer(games == 1 ? "y" : "n");
     }
@@ -195,14 +195,14 @@ class DareZidEatAllTest : public DareZidTest, public ::testing::WithParamInterfa
 TEST_P(DareZidEatAllTest, EatingEverythingScores2270AndShowsWellDone) {
   const bool eater_at_the_end = GetParam();
   int score_before_last = -1, last = -1;
-  const RunEnd end = Play([&](DareZidState& game) {
-    if (game.frames == 1) StopEaters();
+  const RunEnd end = Play([&](int frame) {
+    if (frame == 1) StopEaters();
     const int left = ActiveCount(6, 86);
     int item = 6;
     while (item < 86 && ActiveCount(item, 0) == 0) ++item;
     OntoDareZid(item);
     if (left == 1) {
-      score_before_last = game.score;
+      score_before_last = ScoreShown();
       last = item;
       if (eater_at_the_end) {
         // The lunch screen takes the "y", the well-done screen that follows the "n".

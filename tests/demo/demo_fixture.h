@@ -52,7 +52,10 @@ class DemoTest : public ::testing::Test {
     kit::InstallGameErrorHandler("fsdemo");
     library::MusicSwitch = "Y";
   }
-  void TearDown() override { library::InstallErrorHandler(nullptr); }
+  void TearDown() override {
+    library::WatchFrames(nullptr);
+    library::InstallErrorHandler(nullptr);
+  }
 
   // Types keys into the key buffer: each character as its key, then the codes given.
   void Type(std::string_view text) {

@@ -7,9 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "demo/duvud_iv_izive.h"
-#include "demo/zidizez_idiz.h"
-#include "kit/frame_hook.h"
 #include "library/shared_state.h"
 #include "platform/screen.h"
 #include "tests/demo/demo_fixture.h"
@@ -208,20 +205,23 @@ TEST(FsdemoTest, AGameReturnsToTheMenuWithTheDefaultPalettePlusTheBackground) {
 // Key bindings outlive DELETE, so a game must not inherit the last game's: Duvud iv Izive
 // binds the arrows to sprite 1, which is Zidizez Idiz's ball.
 TEST(FsdemoTest, AGameStartsWithNoKeysOfTheGameBefore) {
-  kit::SetFrameHook<DuvudIvIziveState>([](DuvudIvIziveState& game) {
-    game.level_over = "Y";  // leave at once, with the arrows bound
-    game.play_on = "N";
-  });
-  int frames = 0;
+  bool duvud_left = false;
+  int frames = 0;  // of Zidizez Idiz
   library::testing::SpriteInfo ball_after_up;
-  kit::SetFrameHook<ZidizezIdizState>([&](ZidizezIdizState& game) {
-    ++frames;
-    if (game.frames == 120) ball_after_up = library::testing::InfoOf(1);
+  library::WatchFrames([&] {
+    if (!duvud_left) {
+      // Duvud iv Izive's first frame: the level is cleared and N leaves it at once, with
+      // the arrows bound.
+      duvud_left = true;
+      library::DELETE(10, 19);
+      platform::Machine::Current().PushKey('n');
+      return;
+    }
+    if (++frames == 120) ball_after_up = library::testing::InfoOf(1);
   });
   RunFsdemo(std::string(kIntro) +
             "{Enter}{wait 1}2{wait 1} {wait 1}3{wait 1} {wait 0.5}{Up}{Down}{wait 3}");
-  kit::SetFrameHook<DuvudIvIziveState>(nullptr);
-  kit::SetFrameHook<ZidizezIdizState>(nullptr);
+  library::WatchFrames(nullptr);
   ASSERT_GT(frames, 120);
   EXPECT_EQ(ball_after_up.char_no, 1) << "the ball keeps its own picture";
   EXPECT_EQ(ball_after_up.speed, 38) << "and keeps moving";

@@ -1,7 +1,5 @@
 // The Geography Quiz as two players meet it: questions typed through MOVE and judged,
 // wrong tries, falls at the hurdle, turns and the winner.
-#include "demo/geography_quiz.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +9,6 @@
 #include <vector>
 
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/startup.h"
@@ -38,6 +35,31 @@ const std::array<std::string, 11> kKnownAnswer = {"",           "Paris",     "28
 using testing::InfoOf;
 using testing::SpriteInfo;
 
+// Whose turn it is and how far each runner got, as the players see it at the start of a
+// frame: the runner of the player whose turn it is runs, the other stands; a runner
+// stands before, or runs from, column 100 x its stage.
+struct Race {
+  int current_player = 1;
+  int stage[3] = {};
+};
+
+Race RaceNow() {
+  Race race;
+  race.current_player = InfoOf(1).speed > 0 ? 1 : 2;
+  for (int p = 1; p <= 2; ++p) race.stage[p] = InfoOf(p).col / 100;
+  return race;
+}
+
+// Every question of the quiz asks question q: whatever the draw, q is asked.
+void AskOnly(int q) {
+  for (int n = 1; n <= 10; ++n) {
+    lib::QuestionText[n] = lib::QuestionText[q];
+    lib::QuestionAnswers[n] = lib::QuestionAnswers[q];
+  }
+}
+
+constexpr const char* kWrongMessage = "Sorry, that's wrong, try again.  Hit any key";
+
 // Runs the quiz on a virtual clock. In every frame (right after MOVE) the typing queued
 // with Queue is fed to the keyboard one key a frame, as fast as MOVE reads it; and when
 // MOVE has just read Enter for an open question, the key for the pause that follows a
@@ -46,11 +68,7 @@ class GeographyQuizTest : public testing::DemoTest {
  protected:
   void SetUp() override {
     DemoTest::SetUp();
-    kit::SetFrameHook<GeographyQuizState>([this](GeographyQuizState& game) { Frame(game); });
-  }
-  void TearDown() override {
-    kit::SetFrameHook<GeographyQuizState>({});
-    DemoTest::TearDown();
+    library::WatchFrames([this] { Frame(); });
   }
 
   // Runs the game as chosen from the menu. True when it returned to the menu; false when
@@ -73,7 +91,7 @@ class GeographyQuizTest : public testing::DemoTest {
   static void PressKey(uint16_t code) { platform::Machine::Current().PushKey(code); }
 
   // The test's own look at each frame, after the fixture's bookkeeping.
-  std::function<void(GeographyQuizState&)> on_frame;
+  std::function<void(const Race&)> on_frame;
   uint16_t continue_key = ' ';
   testing::RunEnd end;  // how the last Play ended, unless a test stopped it
 
@@ -81,23 +99,39 @@ class GeographyQuizTest : public testing::DemoTest {
   int frames = 0;       // frames of the current game, from 1
   int turn_frames = 0;  // frames of the current turn, from 1 (pauses do not count)
   int turns_ended = 0;  // turns that ended before this frame
+  // What the frame before judged: a right answer, a fall, or a wrong try; the wrong
+  // tries at the current question so far.
+  bool answered = false;
+  bool fell = false;
+  bool wrong = false;
+  int wrong_tries = 0;
 
  private:
-  void Frame(GeographyQuizState& game) {
+  void Frame() {
+    const Race race = RaceNow();
+    answered = fell = false;
     // Stages only grow within a game: a smaller sum means a new game has begun.
-    const int stages = game.stage[1] + game.stage[2];
+    const int stages = race.stage[1] + race.stage[2];
     if (games == 0 || stages < last_stages_) {
       ++games;
       frames = 0;
       turn_frames = 0;
-    } else if (game.answered == "Y" || game.fell == "Y") {  // the flags of the frame before
+      wrong_tries = 0;
+    } else if (race.current_player != last_player_) {  // the turn ended in the frame before
       ++turns_ended;
       turn_frames = 0;
+      wrong_tries = 0;
+      fell = InfoOf(last_player_).char_no == 6;  // the fallen runner
+      answered = !fell;
     }
+    // The message lasts until the question is shown again in this frame.
+    wrong = ScreenRowTrimmed(21) == kWrongMessage;
+    if (wrong) ++wrong_tries;
     last_stages_ = stages;
+    last_player_ = race.current_player;
     ++frames;
     ++turn_frames;
-    if (on_frame) on_frame(game);
+    if (on_frame) on_frame(race);
     if (lib::LastKeyCode == 13 && lib::QuestionPending && continue_key != 0) {
       PressKey(continue_key);
     }
@@ -110,12 +144,13 @@ class GeographyQuizTest : public testing::DemoTest {
 
   std::deque<uint16_t> typing_;
   int last_stages_ = 0;
+  int last_player_ = 1;
 };
 
 TEST_F(GeographyQuizTest, FillsTheTenQuestionsAndShowsPlayerOnesFirst) {
   std::array<std::string, 11> texts, answers;
   std::string first_row;
-  on_frame = [&](GeographyQuizState&) {
+  on_frame = [&](const Race&) {
     if (frames < 2) return;
     for (int q = 1; q <= 10; ++q) {
       texts[q] = lib::QuestionText[q];
@@ -156,19 +191,22 @@ TEST_P(AnswerTest, IsJudgedWhenEnterIsPressed) {
   const AnswerCase c = GetParam();
   bool judged = false;
   std::string echo, message, next_line;
-  GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& game) {
+  Race after;
+  int tries_after = -1;
+  bool fell_after = true;
+  on_frame = [&](const Race& race) {
     if (frames == 1) {
-      game.question_number[1] = c.question;  // the draw fell on this question
+      AskOnly(c.question);  // the draw falls on this question
       Queue(std::string(c.typed) + "\r");
     }
     if (lib::LastKeyCode == 13) echo = ScreenRowTrimmed(20);
-    if (game.answered == "Y" || game.wrong_tries[1] > 0 ||
-        game.fell == "Y") {  // judged the frame before
+    if (answered || wrong || fell) {  // judged the frame before
       judged = true;
       message = ScreenRowTrimmed(21);
       next_line = ScreenRowTrimmed(22);
-      after = game;
+      after = race;
+      tries_after = wrong_tries;
+      fell_after = fell;
       throw StopGame{};
     }
   };
@@ -177,21 +215,21 @@ TEST_P(AnswerTest, IsJudgedWhenEnterIsPressed) {
   std::string typed_line = std::string("    ") + c.typed;
   typed_line.erase(typed_line.find_last_not_of(' ') + 1);
   EXPECT_EQ(echo, typed_line);
-  EXPECT_EQ(after.fell, "N");
+  EXPECT_FALSE(fell_after);
   if (c.right) {
     EXPECT_EQ(message, "That's right!  Well done.  Now it's player  2 's turn.");
     EXPECT_EQ(next_line, "Press any key to continue");
     EXPECT_EQ(after.stage[1], 2);
-    EXPECT_EQ(after.wrong_tries[1], 0);
+    EXPECT_EQ(tries_after, 0);
     EXPECT_EQ(after.current_player, 2);
     // The runner stands before its next hurdle; the other one runs.
     EXPECT_EQ(InfoOf(1).col, 200);
     EXPECT_EQ(InfoOf(1).speed, 0);
     EXPECT_EQ(InfoOf(2).speed, 12);
   } else {
-    EXPECT_EQ(message, "Sorry, that's wrong, try again.  Hit any key");
+    EXPECT_EQ(message, kWrongMessage);
     EXPECT_EQ(after.stage[1], 1);
-    EXPECT_EQ(after.wrong_tries[1], 1);
+    EXPECT_EQ(tries_after, 1);
     EXPECT_EQ(after.current_player, 1);
     EXPECT_EQ(InfoOf(1).speed, 12);  // still running
   }
@@ -217,24 +255,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GeographyQuizTest, ThreeWrongTriesMakeTheRunnerFallAndShowTheAnswer) {
   std::vector<int> wrong_before_enter;
-  bool fell = false;
-  GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& game) {
+  bool fell_seen = false;
+  Race after;
+  on_frame = [&](const Race& race) {
     if (frames == 1) {
-      game.question_number[1] = 3;
+      AskOnly(3);
       Queue("Rome\rBerne\rParis\r");
     }
-    if (lib::LastKeyCode == 13) wrong_before_enter.push_back(game.wrong_tries[1]);
-    if (game.fell == "Y") {
-      fell = true;
-      after = game;
+    if (lib::LastKeyCode == 13) wrong_before_enter.push_back(wrong_tries);
+    if (fell) {
+      fell_seen = true;
+      after = race;
       throw StopGame{};
     }
   };
   Play();
-  ASSERT_TRUE(fell);
+  ASSERT_TRUE(fell_seen);
   EXPECT_EQ(wrong_before_enter, (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(after.wrong_tries[1], 0);
+  EXPECT_EQ(wrong_tries, 0);
   EXPECT_EQ(after.stage[1], 1);
   EXPECT_EQ(after.current_player, 2);
   EXPECT_EQ(InfoOf(1).char_no, 6);  // the fallen runner
@@ -258,20 +296,19 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
   double turn_start = 0;
   std::vector<SpriteInfo> fallen;
   std::vector<std::string> answer_lines;
-  on_frame = [&](GeographyQuizState& game) {
+  on_frame = [&](const Race& race) {
     const double now = static_cast<double>(platform::Machine::Current().Now()) / 1e6;
-    if (game.fell == "Y") {  // seen in the first frame after the fall
+    const int other_player = 3 - race.current_player;
+    if (fell) {  // seen in the first frame after the fall
       turn_seconds.push_back(now - turn_start);
-      turn_lengths.push_back(static_cast<int>(cols[game.other_player].size()));
-      fallen.push_back(InfoOf(game.other_player));
+      turn_lengths.push_back(static_cast<int>(cols[other_player].size()));
+      fallen.push_back(InfoOf(other_player));
       answer_lines.push_back(ScreenRowTrimmed(FindOnScreen("The correct answer is")));
       if (turns_ended == 2) throw StopGame{};
     }
-    if (turn_frames == 1) {
-      turn_start = now;
-      game.question_number[game.current_player] = 1;
-    }
-    cols[game.current_player].push_back(InfoOf(game.current_player).col);
+    if (frames == 1) AskOnly(1);
+    if (turn_frames == 1) turn_start = now;
+    cols[race.current_player].push_back(InfoOf(race.current_player).col);
     // Nobody types; the player presses a key once the runner lies at the hurdle.
     if (turn_frames == 2068) PressKey(' ');
   };
@@ -294,14 +331,17 @@ TEST_F(GeographyQuizTest, ARunnerNotStoppedFallsOnItsTwentySecondStep) {
 TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
   int enter_frame = 0;
   bool ended = false;
-  GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& game) {
+  Race after;
+  bool fell_after = true, answered_after = false;
+  on_frame = [&](const Race& race) {
     if (turns_ended == 1) {
       ended = true;
-      after = game;
+      after = race;
+      fell_after = fell;
+      answered_after = answered;
       throw StopGame{};
     }
-    if (frames == 1) game.question_number[1] = 1;
+    if (frames == 1) AskOnly(1);
     // "Paris" and Enter, one key a frame from the next, the Enter read in the 2068th.
     if (turn_frames == 2068 - 6) Queue("Paris\r");
     if (lib::LastKeyCode == 13) enter_frame = turn_frames;
@@ -309,8 +349,8 @@ TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
   Play();
   ASSERT_TRUE(ended);
   EXPECT_EQ(enter_frame, 2068);
-  EXPECT_EQ(after.fell, "N");
-  EXPECT_EQ(after.answered, "Y");
+  EXPECT_FALSE(fell_after);
+  EXPECT_TRUE(answered_after);
   EXPECT_EQ(after.stage[1], 2);
   EXPECT_EQ(InfoOf(1).char_no, 1);
   EXPECT_EQ(InfoOf(1).col, 200);
@@ -319,11 +359,13 @@ TEST_F(GeographyQuizTest, ARightAnswerInTheFallingFrameNeverFalls) {
 TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
   int enter_frame = 0;
   bool ended = false;
-  GeographyQuizState after;
-  on_frame = [&](GeographyQuizState& game) {
+  Race after;
+  bool fell_after = false;
+  on_frame = [&](const Race& race) {
     if (turns_ended == 1) {
       ended = true;
-      after = game;
+      after = race;
+      fell_after = fell;
       throw StopGame{};
     }
     if (frames == 1) Queue("x\ry\r");
@@ -334,8 +376,8 @@ TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
   Play();
   ASSERT_TRUE(ended);
   EXPECT_EQ(enter_frame, 2068);
-  EXPECT_EQ(after.fell, "Y");
-  EXPECT_EQ(after.wrong_tries[1], 0);
+  EXPECT_TRUE(fell_after);
+  EXPECT_EQ(wrong_tries, 0);
   EXPECT_EQ(after.current_player, 2);
   EXPECT_EQ(InfoOf(1).char_no, 6);
 }
@@ -343,30 +385,52 @@ TEST_F(GeographyQuizTest, AThirdWrongAnswerAtTheHurdleIsOneFall) {
 // Player 1 knows every answer; player 2 guesses wrong three times a turn.
 class WinnerTest : public GeographyQuizTest {
  protected:
-  void PlayUntilTheWin(const std::function<void(GeographyQuizState&)>& at_winning_enter) {
-    on_frame = [this, at_winning_enter](GeographyQuizState& game) {
+  void PlayUntilTheWin(const std::function<void()>& at_winning_enter) {
+    on_frame = [this, at_winning_enter](const Race& race) {
+      ++all_frames_;
+      // The runner's picture changes to its second stride in a frame's steps, seen in
+      // the next frame.
+      for (int p = 1; p <= 2; ++p) {
+        const int picture = InfoOf(p).char_no;
+        if (picture == 2 && last_picture_[p] == 1) strides.push_back(all_frames_);
+        last_picture_[p] = picture;
+      }
       if (games > 1) {
-        second_game = game;
-        throw StopGame{};
+        if (frames == 1) {
+          second_game = race;
+          second_game_runners[1] = InfoOf(1);
+          second_game_runners[2] = InfoOf(2);
+          strides_before_second_game = strides.size();
+        }
+        if (frames == 45) throw StopGame{};
+        return;
       }
-      last_frame_counter = game.frame_counter;
-      if (!lib::QuestionPending && !Typing()) {  // a question is shown in this frame
-        Queue(game.current_player == 1 ? kKnownAnswer[game.question_number[1]] + "\r" : "x\r");
+      if (!lib::QuestionPending) asked_ = false;
+      if (lib::QuestionPending && !asked_ && !Typing()) {  // the question was just shown
+        asked_ = true;
+        Queue(race.current_player == 1 ? kKnownAnswer[lib::PendingQuestion] + "\r" : "x\r");
       }
-      if (lib::LastKeyCode == 13 && game.current_player == 1 && game.stage[1] == 5) {
+      if (lib::LastKeyCode == 13 && race.current_player == 1 && race.stage[1] == 5) {
         continue_key = 0;
-        at_winning_enter(game);
+        at_winning_enter();
       }
     };
     returned = Play();
   }
   bool returned = false;
-  int last_frame_counter = 0;
-  GeographyQuizState second_game;
+  Race second_game;
+  SpriteInfo second_game_runners[3];
+  std::vector<int> strides;  // the frames, counted over the whole run, that showed one
+  size_t strides_before_second_game = 0;
+
+ private:
+  int all_frames_ = 0;
+  int last_picture_[3] = {};
+  bool asked_ = false;
 };
 
 TEST_F(WinnerTest, TheFirstRunnerPastFiveHurdlesWins) {
-  PlayUntilTheWin([](GeographyQuizState&) {});  // nobody presses the key after the win
+  PlayUntilTheWin([] {});  // nobody presses the key after the win
   EXPECT_FALSE(returned);
   EXPECT_EQ(turns_ended, 8);  // four turns each before the winning one
   EXPECT_EQ(ScreenRowTrimmed(21), "Well done. Player  1  WINS");
@@ -384,7 +448,7 @@ TEST_F(WinnerTest, NoEndsTheQuizOnlyKeysYAndNCount) {
   platform::testing::TestBackend timed;
   platform::Machine machine{timed};
   lib::StartUp();
-  PlayUntilTheWin([&](GeographyQuizState&) {
+  PlayUntilTheWin([&] {
     PressKey(' ');
     timed.Key('x', machine.Now() + 1000000);  // not an answer
     timed.Key('n', machine.Now() + 2000000);
@@ -398,7 +462,7 @@ TEST_F(WinnerTest, YesStartsANewGameThatKeepsTheRunningRhythm) {
   platform::testing::TestBackend timed;
   platform::Machine machine{timed};
   lib::StartUp();
-  PlayUntilTheWin([&](GeographyQuizState&) {
+  PlayUntilTheWin([&] {
     PressKey(' ');
     timed.Key('y', machine.Now() + 1000000);
   });
@@ -406,13 +470,17 @@ TEST_F(WinnerTest, YesStartsANewGameThatKeepsTheRunningRhythm) {
   EXPECT_EQ(second_game.stage[1], 1);
   EXPECT_EQ(second_game.stage[2], 1);
   EXPECT_EQ(second_game.current_player, 1);
-  EXPECT_EQ(second_game.wrong_tries[1], 0);
-  // The animation's frame counter runs on from the last game.
-  EXPECT_EQ(second_game.frame_counter, last_frame_counter % 20 + 1);
-  EXPECT_EQ(InfoOf(1).col, 100);
-  EXPECT_EQ(InfoOf(1).speed, 12);
-  EXPECT_EQ(InfoOf(2).col, 100);
-  EXPECT_EQ(InfoOf(2).speed, 0);
+  EXPECT_EQ(second_game_runners[1].col, 100);
+  EXPECT_EQ(second_game_runners[1].speed, 12);
+  EXPECT_EQ(second_game_runners[2].col, 100);
+  EXPECT_EQ(second_game_runners[2].speed, 0);
+  // The strides keep their rhythm, from the last game on into the new one: one every 40
+  // frames (a change of picture every 20).
+  ASSERT_GT(strides_before_second_game, 1u);
+  ASSERT_GT(strides.size(), strides_before_second_game);
+  for (size_t i = 1; i < strides.size(); ++i) {
+    EXPECT_EQ((strides[i] - strides[0]) % 40, 0) << "stride " << i << " at frame " << strides[i];
+  }
   int hurdles = 0;
   lib::ACTIVE(11, 25, hurdles);
   EXPECT_EQ(hurdles, 10);

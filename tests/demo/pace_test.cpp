@@ -9,10 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "demo/alien_invaders.h"
 #include "demo/games.h"
 #include "kit/error_handler.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "platform/errors.h"
@@ -47,14 +45,29 @@ INSTANTIATE_TEST_SUITE_P(Factors, MovePaceTest,
                                            PaceCase{-3, 1 / 60.0},  // no delay
                                            PaceCase{5000, 1 / 60.0 + 0.100}));
 
+TEST_F(DemoTest, AWatcherSeesEveryMoveAndItsCallsCostTheFrameNothing) {
+  library::ScreenMode = 1;
+  library::SlowdownFactor = 0;
+  int watched = 0;
+  library::WatchFrames([&] {
+    ++watched;
+    int count = 0;
+    for (int i = 0; i < 20; ++i) library::ACTIVE(1, 90, count);  // 40 ms on the reference PC
+  });
+  library::MOVE();
+  const double start = platform::Timer();
+  for (int i = 0; i < 100; ++i) library::MOVE();
+  EXPECT_NEAR(platform::Timer() - start, 100 / 60.0, 0.06);
+  EXPECT_EQ(watched, 101);
+  library::WatchFrames(nullptr);
+  library::MOVE();
+  EXPECT_EQ(watched, 101);
+}
+
 // The first alien of level 1 lands after 26 steps of 139 frames, a few minutes at factor
 // 0; each unit of the factor adds 20 microseconds to every one of those frames.
 class LandingPaceTest : public DemoTest {
  protected:
-  void TearDown() override {
-    kit::SetFrameHook<AlienInvadersState>(nullptr);
-    DemoTest::TearDown();
-  }
   // The seconds from the first frame to the landing, and the frames; on a machine of its
   // own, each run from the clock's start.
   std::pair<double, int> Landing(int16_t slowdown) {
@@ -65,7 +78,7 @@ class LandingPaceTest : public DemoTest {
     library::SlowdownFactor = slowdown;
     int frames = 0;
     double first = 0, last = 0;
-    kit::SetFrameHook<AlienInvadersState>([&](AlienInvadersState&) {
+    library::WatchFrames([&] {
       library::DELETE(4, 0);  // no bombs: the cannon survives until the landing
       last = platform::Timer();
       if (++frames == 1) first = last;

@@ -79,6 +79,15 @@ inline std::string ScreenText() {
   return text;
 }
 
+// The number shown after `label` and a blank on text row `row`; -1 when the row has no
+// such label.
+inline int NumberAfter(int row, std::string_view label) {
+  const std::string text = ScreenRowTrimmed(row);
+  const size_t at = text.find(std::string(label) + " ");
+  if (at == std::string::npos) return -1;
+  return std::stoi(text.substr(at + label.size() + 1));
+}
+
 // The first row (from 1) that contains `text`; 0 when none does.
 inline int FindOnScreen(std::string_view text) {
   const int rows = platform::ScreenHeight() / CellHeight();

@@ -1,7 +1,5 @@
 // Tank Attack as two players meet it: steering, fuel, the refuelling stop, oil, shells
 // and the four ways a game ends.
-#include "demo/tank_attack.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +12,6 @@
 #include <vector>
 
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "library/startup.h"
@@ -22,6 +19,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/host/key_script.h"
 #include "platform/machine.h"
+#include "platform/timer.h"
 #include "tests/demo/demo_fixture.h"
 #include "tests/platform/test_backend.h"
 
@@ -47,6 +45,13 @@ using testing::ActiveCount;
 using testing::InfoOf;
 using testing::SpriteInfo;
 
+// The status lines as the frame before printed them, right after its MOVE: before that
+// frame's keys cost fuel or fired.
+int Fuel(int tank) { return testing::NumberAfter(tank == 1 ? 1 : 24, "FUEL-"); }
+int Shells(int tank) { return testing::NumberAfter(tank == 1 ? 1 : 24, "SHELLS-"); }
+// A tank whose fuel ran out stands, with a key step of 0, until its crew is back.
+bool Refuelling(int tank) { return InfoOf(tank).pixelspermove == 0; }
+
 // A stand-still scenery piece placed by the test (character 6 oil, 7 tree, 9 mountain).
 void Place(int sprite_no, int char_no, int col, int row) {
   lib::CREATE(sprite_no, char_no, col, row, 0, 0, 0, "S", "S", "");
@@ -66,11 +71,7 @@ class TankAttackTest : public testing::DemoTest {
  public:
   void SetUp() override {
     DemoTest::SetUp();
-    kit::SetFrameHook<TankAttackState>([this](TankAttackState& game) { Frame(game); });
-  }
-  void TearDown() override {
-    kit::SetFrameHook<TankAttackState>({});
-    DemoTest::TearDown();
+    library::WatchFrames([this] { Frame(); });
   }
 
   // True when the game returned to the menu; false when a test stopped it or it waited
@@ -95,6 +96,8 @@ class TankAttackTest : public testing::DemoTest {
   bool Idle() const {
     return typing_.empty() && !platform::Machine::Current().HasKey() && frames > last_key_frame_;
   }
+  // Idle, and the status lines show what the last key did.
+  bool Settled() const { return Idle() && frames > last_key_frame_ + 1; }
   static double ProgramSeconds() {
     return static_cast<double>(platform::Machine::Current().Now()) / 1e6;
   }
@@ -102,16 +105,16 @@ class TankAttackTest : public testing::DemoTest {
   // Scenery the random set-up placed: mountains, oil and trees go, the tanks stay.
   static void ClearScenery() { lib::DELETE(11, 84); }
 
-  std::function<void(TankAttackState&)> on_frame;
+  std::function<void()> on_frame;
   int frames = 0;  // frames since the game was chosen
   int max_frames = 3000;
   testing::RunEnd end;
 
  private:
-  void Frame(TankAttackState& game) {
+  void Frame() {
     ++frames;
     if (lib::LastKeyCode != 0) last_key_frame_ = frames;
-    if (on_frame) on_frame(game);
+    if (on_frame) on_frame();
     if (!typing_.empty() && !platform::Machine::Current().HasKey()) {
       PressKey(typing_.front());
       typing_.pop_front();
@@ -139,7 +142,7 @@ TEST_P(SteerTest, EachTankAnswersOnlyItsOwnKeys) {
   const SteerCase& c = GetParam();
   bool done = false;
   SpriteInfo t1, t2;
-  on_frame = [&](TankAttackState&) {
+  on_frame = [&] {
     if (frames == 1) {
       ClearScenery();
       for (uint16_t k : c.keys) Queue({k});
@@ -187,26 +190,25 @@ class FuelTest : public TankAttackTest, public ::testing::WithParamInterface<Fue
 TEST_P(FuelTest, EveryKeyInATanksRangeCostsItOne) {
   const FuelCase& c = GetParam();
   bool done = false;
-  TankAttackState after;
-  int settled = 0;
-  on_frame = [&](TankAttackState& game) {
+  on_frame = [&] {
     if (frames == 1) {
       ClearScenery();
       for (uint16_t k : c.keys) Queue({k});
-    } else if (Idle() && ++settled == 2) {  // one more frame prints the status lines
-      after = game;
+    } else if (Settled()) {
       done = true;
       throw StopGame{};
     }
   };
   Play();
   ASSERT_TRUE(done);
-  EXPECT_EQ(after.fuel[1], c.fuel1);
-  EXPECT_EQ(after.fuel[2], c.fuel2);
-  EXPECT_EQ(ScreenRowTrimmed(1), "Tank 1: FUEL- " + std::to_string(c.fuel1) + " SHELLS- " +
-                                     std::to_string(after.shells[1]));
+  // Esc fires tank 1's shells, the space bar tank 2's.
+  const auto shots = [&](uint16_t fire) {
+    return 20 - static_cast<int>(std::count(c.keys.begin(), c.keys.end(), fire));
+  };
+  EXPECT_EQ(ScreenRowTrimmed(1),
+            "Tank 1: FUEL- " + std::to_string(c.fuel1) + " SHELLS- " + std::to_string(shots(kEsc)));
   EXPECT_EQ(ScreenRowTrimmed(24), "Tank 2: FUEL- " + std::to_string(c.fuel2) + " SHELLS- " +
-                                      std::to_string(after.shells[2]));
+                                      std::to_string(shots(kSpace)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,10 +234,14 @@ class RefuelTest : public TankAttackTest {
     int lowest_fuel = 100;
     int col_while_empty = 0;
     int col_after = 0;
-    double waited = 0;           // seconds, by the game's own clock readings
+    double waited = 0;           // seconds, by the clock readings of the frames' steps
     double waited_before = 0;    // the frame before the refill
     double program_seconds = 0;  // between running dry and the refill
-    TankAttackState empty, full;
+    double empty_time = 0;       // the time of day the fuel ran out
+    double full_time = 0;        // and the tank was refilled
+    int fuel_when_empty = -1;
+    bool other_refuelling = true;  // tank 2, when tank 1 ran dry
+    bool refuelling_after = true;
   };
 
   // With a clock, the time of day is set to two seconds before midnight as the last
@@ -243,9 +249,14 @@ class RefuelTest : public TankAttackTest {
   Result Drive(ClockBackend* clock = nullptr) {
     Result r;
     int phase = 0;
-    double empty_at = 0, previous_now = 0;
-    on_frame = [&](TankAttackState& game) {
-      r.lowest_fuel = std::min(r.lowest_fuel, game.fuel[1]);
+    // A frame's steps read the clock at the time its watcher sees; what they did shows
+    // in the next frame.
+    double empty_at = 0, now = 0, previous = 0, before_previous = 0;
+    on_frame = [&] {
+      before_previous = previous;
+      previous = now;
+      now = platform::Timer();
+      if (Fuel(1) >= 0) r.lowest_fuel = std::min(r.lowest_fuel, Fuel(1));
       switch (phase) {
         case 0:
           ClearScenery();
@@ -253,12 +264,17 @@ class RefuelTest : public TankAttackTest {
           phase = 1;
           break;
         case 1:  // running dry; keys still cost fuel while there is any
-          if (clock != nullptr && game.fuel[1] == 1 && game.refuelling[1] == "N") {
+          if (clock != nullptr && Fuel(1) == 1 && !Refuelling(1)) {
             clock->start_seconds = 86400 - 2 - ProgramSeconds();
+            now = platform::Timer();  // the time of day this frame's steps read
           }
-          if (game.refuelling[1] == "Y" && empty_at == 0) empty_at = ProgramSeconds();
-          if (game.refuelling[1] == "Y" && Idle()) {
-            r.empty = game;
+          if (Refuelling(1) && empty_at == 0) {
+            empty_at = ProgramSeconds();
+            r.empty_time = previous;
+          }
+          if (Refuelling(1) && Settled()) {
+            r.fuel_when_empty = Fuel(1);
+            r.other_refuelling = Refuelling(2);
             Queue({'d'});
             phase = 2;
           }
@@ -270,20 +286,21 @@ class RefuelTest : public TankAttackTest {
           }
           break;
         case 3:
-          if (game.fuel[1] == 100) {  // refilled in the frame before
+          if (!Refuelling(1)) {  // refilled in the frame before
             r.refuelled = true;
-            r.full = game;
-            r.waited = game.now - game.empty_time[1];
-            r.waited_before = previous_now - game.empty_time[1];
+            r.full_time = previous;
+            r.waited = previous - r.empty_time;
+            r.waited_before = before_previous - r.empty_time;
             r.program_seconds = ProgramSeconds() - empty_at;
             Queue({'d'});
             phase = 4;
           }
-          previous_now = game.now;
           break;
         case 4:
-          if (Idle()) {
+          if (Settled()) {
             r.col_after = InfoOf(1).col;
+            r.refuelling_after = Refuelling(1);
+            EXPECT_EQ(Fuel(1), 99);  // full again, less the key
             throw StopGame{};
           }
           break;
@@ -298,14 +315,14 @@ TEST_F(RefuelTest, AnEmptyTankWaitsMoreThanTenSecondsThenDrivesAgain) {
   const Result r = Drive();
   ASSERT_TRUE(r.refuelled);
   EXPECT_EQ(r.lowest_fuel, 0);  // never below 0, though 103 keys were pressed
-  EXPECT_EQ(r.empty.fuel[1], 0);
-  EXPECT_EQ(r.empty.refuelling[2], "N");
+  EXPECT_EQ(r.fuel_when_empty, 0);
+  EXPECT_FALSE(r.other_refuelling);
   EXPECT_EQ(r.col_while_empty, 20);
   EXPECT_GT(r.waited, 10.0);
   EXPECT_LE(r.waited_before, 10.0);  // refilled in the first frame past the 10 seconds
   EXPECT_GT(r.program_seconds, 9.9);
   EXPECT_LT(r.program_seconds, 10.2);
-  EXPECT_EQ(r.full.refuelling[1], "N");
+  EXPECT_FALSE(r.refuelling_after);
   EXPECT_EQ(r.col_after, 25);
 }
 
@@ -316,8 +333,8 @@ TEST_F(RefuelTest, TheWaitEndsAlsoWhenTheClockPassesMidnight) {
   lib::MusicSwitch = "Y";
   const Result r = Drive(&clock);
   ASSERT_TRUE(r.refuelled);
-  EXPECT_GT(r.empty.empty_time[1], 86390.0);
-  EXPECT_LT(r.full.now, 20.0);  // the time of day started again from 0
+  EXPECT_GT(r.empty_time, 86390.0);
+  EXPECT_LT(r.full_time, 20.0);  // the time of day started again from 0
   EXPECT_GT(r.program_seconds, 9.9);
   EXPECT_LT(r.program_seconds, 10.2);
   EXPECT_EQ(r.col_after, 25);
@@ -337,7 +354,7 @@ TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreDrivenOneAFrame) {
   int moves = 0;
   int col = 20;
   int first_move = 0, last_move = 0;
-  on_frame = [&](TankAttackState& s) {
+  on_frame = [&] {
     if (frames == 1) ClearScenery();
     if (InfoOf(1).col != col) {
       col = InfoOf(1).col;
@@ -345,7 +362,7 @@ TEST_F(TankAttackTest, AHundredDriveKeysTypedAtOnceAreDrivenOneAFrame) {
       if (first_move == 0) first_move = frames;
       last_move = frames;
     }
-    if (s.refuelling[1] == "Y" || ProgramSeconds() > 10) throw StopGame{};
+    if (Refuelling(1) || ProgramSeconds() > 10) throw StopGame{};
   };
   Play();
   EXPECT_EQ(moves, 100);
@@ -365,7 +382,7 @@ class EngineTest : public TankAttackTest, public ::testing::WithParamInterface<E
 TEST_P(EngineTest, KeysAbove71PlayTheEngineWhetherOrNotAnythingMoves) {
   const EngineCase& c = GetParam();
   std::string queue = "?";
-  on_frame = [&](TankAttackState&) {
+  on_frame = [&] {
     if (frames == 1) {
       ClearScenery();
       Queue({c.key});
@@ -399,10 +416,10 @@ class OilTest : public TankAttackTest, public ::testing::WithParamInterface<OilC
 
 TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
   const OilCase& c = GetParam();
-  std::vector<int> cols;  // the tank's column after each key
-  std::vector<std::string> on_oil;
+  std::vector<int> cols;   // the tank's column after each key
+  std::vector<int> steps;  // its key step then: 1 pixel on the oil, 5 off it
   int phase = 0;
-  on_frame = [&](TankAttackState& game) {
+  on_frame = [&] {
     if (phase == 0) {
       ClearScenery();
       Place(61, 6, c.oil_col, c.oil_row);
@@ -410,13 +427,13 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
       phase = 1;
     } else if (phase == 1 && Idle()) {
       cols.push_back(InfoOf(c.tank).col);
-      on_oil.push_back(game.on_oil[c.tank]);
+      steps.push_back(InfoOf(c.tank).pixelspermove);
       lib::DELETE(61, 0);  // the patch is gone; the tank is on clear ground
       Queue({c.key});
       phase = 2;
     } else if (phase == 2 && Idle()) {
       cols.push_back(InfoOf(c.tank).col);
-      on_oil.push_back(game.on_oil[c.tank]);
+      steps.push_back(InfoOf(c.tank).pixelspermove);
       throw StopGame{};
     }
   };
@@ -425,7 +442,7 @@ TEST_P(OilTest, OilMakesKeyStepsOnePixelUntilTheTankIsOff) {
   const int start = c.tank == 1 ? 20 : 280;
   EXPECT_EQ(cols[0], start + 2 * c.direction);  // two keys on the oil: 1 pixel each
   EXPECT_EQ(cols[1], start + 2 * c.direction + 5 * c.direction);  // off it: 5 again
-  EXPECT_EQ(on_oil, (std::vector<std::string>{"Y", "N"}));
+  EXPECT_EQ(steps, (std::vector<int>{1, 5}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTanks, OilTest,
@@ -438,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(BothTanks, OilTest,
 TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
   std::vector<int> cols;
   int phase = 0;
-  on_frame = [&](TankAttackState& game) {
+  on_frame = [&] {
     switch (phase) {
       case 0:
         ClearScenery();
@@ -447,7 +464,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         phase = 1;
         break;
       case 1:
-        if (game.refuelling[1] == "Y" && Idle()) {
+        if (Refuelling(1) && Idle()) {
           Queue({'d'});
           phase = 2;
         }
@@ -467,7 +484,7 @@ TEST_F(TankAttackTest, AnEmptyTankOnOilStaysStoppedUntilTheRefill) {
         }
         break;
       case 4:
-        if (game.fuel[1] == 100) {
+        if (!Refuelling(1)) {
           Queue({'d'});
           phase = 5;
         }
@@ -489,8 +506,9 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
   std::vector<std::pair<int, int>> shells;  // (tank 1, tank 2) at each check
   int refire_shells = -1;
   SpriteInfo first_shell3;
-  bool first_space_seen = false;
-  on_frame = [&](TankAttackState& game) {
+  int spaces_read = 0;
+  on_frame = [&] {
+    const auto shells_shown = [] { return std::pair<int, int>(Shells(1), Shells(2)); };
     switch (phase) {
       case 0:
         ClearScenery();
@@ -499,40 +517,37 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
         phase = 1;
         break;
       case 1:
-        if (Idle() && ActiveCount(4, 0) == 0) {  // the last shell has left the field
-          shells.emplace_back(game.shells[1], game.shells[2]);
+        if (Settled() && ActiveCount(4, 0) == 0) {  // the last shell has left the field
+          shells.push_back(shells_shown());
           Queue({kEsc});
           phase = 2;
         }
         break;
       case 2:
-        if (Idle()) {  // with none left, ESC fired nothing
+        if (Settled()) {  // with none left, ESC fired nothing
           refire_shells = ActiveCount(4, 0);
-          shells.emplace_back(game.shells[1], game.shells[2]);
+          shells.push_back(shells_shown());
           Queue(kSpace, 19);
           phase = 3;
         }
         break;
       case 3:
         // The frame after the first shot: tank 2, never steered, fired to the right.
-        if (!first_space_seen && lib::LastKeyCode == kSpace && game.shells[2] == 19) {
-          first_shell3 = InfoOf(3);
-          first_space_seen = true;
-        }
-        if (Idle()) {
-          shells.emplace_back(game.shells[1], game.shells[2]);
+        if (lib::LastKeyCode == kSpace && ++spaces_read == 2) first_shell3 = InfoOf(3);
+        if (Settled()) {
+          shells.push_back(shells_shown());
           Queue({kSpace});
           phase = 4;
         }
         break;
       case 4:
-        if (Idle()) {  // the last shell went in the frame before
-          shells.emplace_back(game.shells[1], game.shells[2]);
+        if (Settled()) {  // the last shell went two frames before
+          shells.push_back(shells_shown());
           phase = 5;
         }
         break;
-      case 5:  // restocked at the start of the next frame
-        shells.emplace_back(game.shells[1], game.shells[2]);
+      case 5:  // restocked in the frame before, after its status lines
+        shells.push_back(shells_shown());
         throw StopGame{};
     }
   };
@@ -540,7 +555,7 @@ TEST_F(TankAttackTest, ShellsAreRestockedOnlyWhenBothPlayersHaveNone) {
   using P = std::pair<int, int>;
   EXPECT_EQ(shells, (std::vector<P>{P{0, 20}, P{0, 20}, P{0, 1}, P{0, 0}, P{20, 20}}));
   EXPECT_EQ(refire_shells, 0);
-  ASSERT_TRUE(first_space_seen);
+  ASSERT_GE(spaces_read, 2);
   EXPECT_EQ(first_shell3.direction, 90);
   EXPECT_EQ(first_shell3.char_no, 5);
   EXPECT_EQ(first_shell3.row, 163);
@@ -560,7 +575,7 @@ class ResultTest : public TankAttackTest, public ::testing::WithParamInterface<R
 TEST_P(ResultTest, TheEndShowsTheResultOverTheField) {
   const ResultCase& c = GetParam();
   max_frames = 20;
-  on_frame = [&](TankAttackState&) {
+  on_frame = [&] {
     if (frames == 1) {
       ClearScenery();
       c.first(*this);
@@ -622,42 +637,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TankAttackTest, NoReturnsToTheMenuYesDealsNewScenery) {
   int games = 0;
-  TankAttackState second;
-  on_frame = [&](TankAttackState& game) {
+  int crash_frame = 0;
+  int mountains = -1, oil = -1, trees = -1;
+  on_frame = [&] {
     if (frames == 1) {
       games = 1;
       ClearScenery();
-      Place(11, 9, 20, 24);  // tank 1 crashes at once
-      game.fuel[1] = 42;
-      PressKey('x');  // not an answer to "Play again?"
+      Queue({'q', kEsc});  // some fuel and a shell spent
+    } else if (crash_frame == 0 && Settled()) {
+      EXPECT_EQ(Fuel(1), 99);
+      EXPECT_EQ(Shells(1), 19);
+      lib::DELETE(4, 0);     // the shell, before it meets the mountain
+      Place(11, 9, 20, 24);  // tank 1 crashes
+      PressKey('x');         // not an answer to "Play again?"
       PressKey('y');
-    } else if (frames == 2) {
+      crash_frame = frames;
+    } else if (crash_frame > 0 && frames == crash_frame + 1) {
+      // The second game's first frame sees new scenery.
       games = 2;
-      second = game;
+      mountains = ActiveCount(11, 60);
+      oil = ActiveCount(61, 72);
+      trees = ActiveCount(73, 84);
       ClearScenery();
       Place(11, 9, 280, 154);
       PressKey('N');
     }
-  };
-  // The second game's first frame still saw the new scenery and full tanks.
-  int mountains = -1, oil = -1, trees = -1;
-  const auto inner = on_frame;
-  on_frame = [&](TankAttackState& game) {
-    if (frames == 2) {
-      mountains = ActiveCount(11, 60);
-      oil = ActiveCount(61, 72);
-      trees = ActiveCount(73, 84);
-    }
-    inner(game);
   };
   EXPECT_TRUE(Play());
   EXPECT_EQ(games, 2);
   EXPECT_EQ(mountains, 50);
   EXPECT_EQ(oil, 12);
   EXPECT_EQ(trees, 12);
-  EXPECT_EQ(second.fuel[1], 100);
-  EXPECT_EQ(second.shells[1], 20);
-  EXPECT_EQ(second.game_over, "N");
+  // The second game's only frame printed full tanks before its crash.
+  EXPECT_EQ(ScreenRowTrimmed(1), "Tank 1: FUEL- 100 SHELLS- 20");
   EXPECT_EQ(InfoOf(1).col, 20);
   EXPECT_EQ(InfoOf(1).row, 15);
   EXPECT_EQ(ScreenRowTrimmed(12), "    Tank 2 hit mountain - Tank 1 wins!");

@@ -1,17 +1,15 @@
 // Zidizez Idiz as a player meets it: the pace, the bat, the blocks and the score. The
-// frame hook puts the ball where a scene needs it and types the end screen's answer.
-#include "demo/zidizez_idiz.h"
-
+// frame watcher puts the ball where a scene needs it and types the end screen's answer.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "demo/games.h"
-#include "kit/frame_hook.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
 #include "tests/demo/demo_fixture.h"
+#include "tests/demo/screen_text.h"
 
 namespace fs::demo::testing {
 namespace {
@@ -21,26 +19,32 @@ using library::DELETE;
 
 constexpr int kMaxFrames = 2000;
 
+// The score under "Score", printed when a block is hit: 0 before the first.
+int ScoreShown() {
+  const std::string shown = ScreenRowTrimmed(6);
+  return shown.size() > 34 ? std::stoi(shown.substr(34)) : 0;
+}
+
 class ZidizezIdizTest : public DemoTest {
  protected:
-  void TearDown() override {
-    kit::SetFrameHook<ZidizezIdizState>(nullptr);
-    DemoTest::TearDown();
-  }
-
   // Plays from the title screen (a key is typed for it) until the game returns; `scene`
-  // runs right after MOVE in every frame.
-  RunEnd Play(const std::function<void(ZidizezIdizState&)>& scene) {
+  // runs right after MOVE in every frame with the frame of the current game, from 1.
+  RunEnd Play(const std::function<void(int)>& scene) {
     Type(" ");
-    kit::SetFrameHook<ZidizezIdizState>([scene](ZidizezIdizState& game) {
-      if (game.frames > kMaxFrames) {
+    frames_ = 0;
+    library::WatchFrames([this, scene] {
+      if (frames_ == last_frame_) frames_ = 0;  // that game ended, another began
+      if (++frames_ > kMaxFrames) {
         ADD_FAILURE() << "the game did not end";
         throw platform::ProgramExit{3};
       }
-      scene(game);
+      scene(frames_);
     });
     return Run(ZidizezIdiz);
   }
+  // The game ends in the steps of the frame `frames` frames from this one, and the
+  // answer typed starts another.
+  void AnotherGameAfter(int frames) { last_frame_ = frames_ + frames; }
 
   // The next frame loses the ball: its MOVE takes the ball to the bottom far left of the
   // bat and reads the "x", the end screen the "n".
@@ -57,6 +61,10 @@ class ZidizezIdizTest : public DemoTest {
     CREATE(1, 1, 228, 30, 0, 5, 0, "B", "B", "");
     Type("n");
   }
+
+ private:
+  int frames_ = 0;
+  int last_frame_ = -1;
 };
 
 TEST_F(ZidizezIdizTest, RunsAtAFifthOfTheSlowdownFactorAndRestoresItAfterAWin) {
@@ -69,11 +77,10 @@ TEST_F(ZidizezIdizTest, RunsAtAFifthOfTheSlowdownFactorAndRestoresItAfterAWin) {
     SCOPED_TRACE(c.factor);
     library::SlowdownFactor = c.factor;
     int seen = -1;
-    const RunEnd end = Play([&](ZidizezIdizState& game) {
-      if (game.frames == 1) {
+    const RunEnd end = Play([&](int frame) {
+      if (frame == 1) {
         seen = library::SlowdownFactor;
-        EXPECT_EQ(game.saved_slowdown, c.factor);
-        EXPECT_EQ(game.score, 0);
+        EXPECT_EQ(ScoreShown(), 0);
         WinAndLeave();
       }
     });
@@ -88,8 +95,8 @@ TEST_F(ZidizezIdizTest, RunsAtAFifthOfTheSlowdownFactorAndRestoresItAfterAWin) {
 
 TEST_F(ZidizezIdizTest, TheSlowdownFactorComesBackWhenTheProgramEndsInTheGame) {
   library::SlowdownFactor = 40;
-  const RunEnd end = Play([&](ZidizezIdizState& game) {
-    if (game.frames == 1) {
+  const RunEnd end = Play([&](int frame) {
+    if (frame == 1) {
       EXPECT_EQ(library::SlowdownFactor, 8);
       CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
       Type("x");  // for the next MOVE; no answer for the end screen: the keys run out there
@@ -103,41 +110,41 @@ TEST_F(ZidizezIdizTest, TheBatReturnsTheBallWithinItsReachAndMissesItBeyond) {
   struct Case {
     const char* name;
     int ball_right_of_bat;  // ball column minus bat column
-    int offset;             // as the game adjusts it
     bool returned;
-    int lowest, highest;  // the direction the ball leaves at
+    // The direction the ball leaves at: 6 x offset to 6 x offset + 6, the offset being
+    // the ball's column less the bat's, and 1 less when that is negative.
+    int lowest, highest;
   };
   const Case cases[] = {
-      {"9 right", 9, 9, true, 54, 60},     {"centre", 0, 0, true, 0, 6},
-      {"9 left", -9, -10, true, 300, 306}, {"10 right", 10, 10, false, 0, 0},
-      {"10 left", -10, -11, false, 0, 0},
+      {"9 right", 9, true, 54, 60},  {"centre", 0, true, 0, 6},     {"9 left", -9, true, 300, 306},
+      {"10 right", 10, false, 0, 0}, {"10 left", -10, false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int games = 0;
     int bat_col = 0;
-    int offset = 0;
     bool went_on = false;  // the game had a frame after the one at the bottom
     SpriteInfo ball;
-    const RunEnd end = Play([&](ZidizezIdizState& game) {
-      if (game.frames == 1) {
+    const RunEnd end = Play([&](int frame) {
+      if (frame == 1) {
         // A miss ends its game in the frame at the bottom: "y" starts another, which
-        // keeps the offset the miss left, and misses the same way, "n".
-        if (++games == 2) offset = game.offset;
+        // misses the same way, "n".
+        ++games;
         bat_col = InfoOf(2).col;
         // Falling straight down, it reaches the bottom limit in the next MOVE.
         CREATE(1, 1, bat_col + c.ball_right_of_bat, 184, 40, 5, 180, "B", "B", "");
-        if (!c.returned) Type(games == 1 ? "xy" : "xn");
-      } else if (game.frames == 3) {
+        if (!c.returned) {
+          Type(games == 1 ? "xy" : "xn");
+          AnotherGameAfter(1);
+        }
+      } else if (frame == 3) {
         went_on = true;
-        offset = game.offset;
         ball = InfoOf(1);
         MissAndLeave();
       }
     });
     EXPECT_TRUE(end.returned);
     EXPECT_EQ(bat_col, 150);
-    EXPECT_EQ(offset, c.offset);
     EXPECT_EQ(went_on, c.returned);
     EXPECT_EQ(games, c.returned ? 1 : 2);
     if (c.returned) {
@@ -171,13 +178,13 @@ TEST_F(ZidizezIdizTest, ABlockScoresItsNumberAndTheScoreAppearsUnderScoreOnlyThe
     int score = -1;
     int blocks_left = -1;
     SpriteInfo ball;
-    const RunEnd end = Play([&](ZidizezIdizState& game) {
-      if (game.frames == 1) {
+    const RunEnd end = Play([&](int frame) {
+      if (frame == 1) {
         label_row = ScreenRow(5).substr(34);
         score_row_before = ScreenRow(6).substr(34);
         CREATE(1, 1, c.ball_col, c.ball_row, 0, 5, c.ball_direction, "B", "B", "");
-      } else if (game.frames == 2) {  // what frame 1's steps left; the new ball has not stepped
-        score = game.score;
+      } else if (frame == 2) {  // what frame 1's steps left; the new ball has not stepped
+        score = ScoreShown();
         blocks_left = ActiveCount(10, 54);
         EXPECT_EQ(ActiveCount(c.block, 0), 0);
         score_row_after = ScreenRow(6).substr(34);
@@ -202,16 +209,17 @@ TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
   int games = 0;
   int first_score = -1, score_again = -1, blocks_again = -1;
   SpriteInfo ball_again;
-  const RunEnd end = Play([&](ZidizezIdizState& game) {
-    if (game.frames == 1) ++games;
-    if (games == 1 && game.frames == 1) {
+  const RunEnd end = Play([&](int frame) {
+    if (frame == 1) ++games;
+    if (games == 1 && frame == 1) {
       CREATE(1, 1, 4, 2, 0, 5, 0, "B", "B", "");  // on a block worth 3
-    } else if (games == 1 && game.frames == 2) {
-      first_score = game.score;
+    } else if (games == 1 && frame == 2) {
+      first_score = ScoreShown();
       CREATE(1, 1, 10, 184, 40, 5, 180, "B", "B", "");
       Type("xy");  // lost in the next frame, and "y" for another game
-    } else if (games == 2 && game.frames == 1) {
-      score_again = game.score;
+      AnotherGameAfter(1);
+    } else if (games == 2 && frame == 1) {
+      score_again = ScoreShown();
       blocks_again = ActiveCount(10, 54);
       ball_again = InfoOf(1);
       MissAndLeave();
@@ -230,15 +238,15 @@ TEST_F(ZidizezIdizTest, AnotherGameRebuildsTheCourtWithTheScoreBackAt0) {
 TEST_F(ZidizezIdizTest, BlocksAreOnlyTestedWhileTheBallIsAboveRow38) {
   int score = -1;
   int blocks = -1;
-  const RunEnd end = Play([&](ZidizezIdizState& game) {
-    if (game.frames == 1) {
+  const RunEnd end = Play([&](int frame) {
+    if (frame == 1) {
       // A block two rows above the ball is within range, but at row 38 the ball is no
       // longer tested against the blocks.
       DELETE(10, 54);
       CREATE(40, 3, 4, 36, 0, 0, 0, "", "", "");
       CREATE(1, 1, 4, 38, 0, 5, 0, "B", "B", "");
-    } else if (game.frames == 2) {
-      score = game.score;
+    } else if (frame == 2) {
+      score = ScoreShown();
       blocks = ActiveCount(40, 0);
       MissAndLeave();
     }

@@ -43,14 +43,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto again = ParseKeyScript(KeyScriptText(item.key));
     if (again.size() != 1 || again[0] != item) __builtin_trap();
   }
-  // Playing the script to its end loses no key and never runs the clock backwards.
+  // An expectation says where it stands and what it looks for; a text names its file.
+  for (const KeyScriptItem& item : items) {
+    if (item.kind == KeyScriptItem::Kind::kExpect &&
+        (item.at >= text.size() || text[item.at] != '{' || item.text.empty() || item.row < 0 ||
+         item.row > kMaxTextRows)) {
+      __builtin_trap();
+    }
+    if (item.kind == KeyScriptItem::Kind::kText && item.path.empty()) __builtin_trap();
+  }
+  // Playing the script to its end loses no key and never runs the clock backwards, whether
+  // expectations find the program busy or waiting.
   size_t keys = 0;
   for (const KeyScriptItem& item : items) keys += item.kind == KeyScriptItem::Kind::kKey;
   ScriptPlayer player(items);
   SmallBuffer buffer;
   int64_t now = 0;
   for (int step = 0; step < 100000 && !player.Done() && !player.ExitReached(); ++step) {
-    player.Deliver(now, buffer, nullptr);
+    player.Deliver(now, buffer, nullptr, step % 3 != 1);
     buffer.Take();
     const int64_t due = player.NextDue();
     if (due >= 0 && due < now) __builtin_trap();
@@ -62,5 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (exited) break;
   }
   if (player.Done() && !exited && buffer.pushed != keys) __builtin_trap();
+  size_t unjudged = 0;
+  player.Finish([&](const KeyScriptItem& item, bool) {
+    if (item.kind != KeyScriptItem::Kind::kExpect) __builtin_trap();
+    ++unjudged;
+  });
+  if (player.Done() && unjudged != 0) __builtin_trap();
   return 0;
 }

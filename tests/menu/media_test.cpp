@@ -383,20 +383,57 @@ INSTANTIATE_TEST_SUITE_P(Media, MediaTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-// Another maker's read-only copy that comes into place while this copy is written stays, and
-// this copy leaves nothing behind.
-TEST(Media, CopyThatAnotherMakerPutInPlaceMeanwhileStays) {
-  Media m;
-  m.MakeKit();
-  stdfs::create_directories(m.drive);
-  const Fd folder = OpenFolder(m.drive);
-  EXPECT_FALSE(CopyToFolder(m.kit / "readme.txt", folder.get(), "readme.txt", true, nullptr,
-                            [&](const CopySource&) {
-                              WriteFile(m.drive / "readme.txt", "the other maker's copy");
-                              return MarkReadOnly(folder.get(), "readme.txt");
-                            }));
-  EXPECT_EQ(Listing(m.drive),
-            (std::map<std::string, std::string>{{"readme.txt", "the other maker's copy"}}));
+// What may happen on the disk while a copy is written, just before it goes into place: the
+// copy holds the bytes it checked, goes into the folder it opened, and never over another
+// maker's read-only copy; nothing of it stays behind where it is refused.
+TEST(Media, WhatHappensWhileACopyIsWritten) {
+  const struct {
+    const char* name;
+    std::function<void(Media&, int folder)> meanwhile;
+    bool placed;
+    std::map<std::string, std::string> drive;  // the folder the copy opened
+  } cases[] = {
+      {"another maker puts its read-only copy in place",
+       [](Media& m, int folder) {
+         WriteFile(m.drive / "readme.txt", "the other maker's copy");
+         EXPECT_TRUE(MarkReadOnly(folder, "readme.txt"));
+       },
+       false,
+       {{"readme.txt", "the other maker's copy"}}},
+      {"the kit file is replaced by another",
+       [](Media& m, int) {
+         WriteFile(m.run.dir / "new.txt", "a newer readme");
+         stdfs::rename(m.run.dir / "new.txt", m.kit / "readme.txt");
+       },
+       true,
+       {{"readme.txt", "Read me.\n"}}},
+      {"the drive folder is swapped for a link to the kit",
+       [](Media& m, int) {
+         stdfs::rename(m.drive, m.run.dir / "moved");
+         stdfs::create_directory_symlink(m.kit, m.drive);
+       },
+       true,
+       {{"readme.txt", "Read me.\n"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Media m;
+    m.MakeKit();
+    stdfs::create_directories(m.drive);
+    const Fd folder = OpenFolder(m.drive);
+    CopySource source;
+    EXPECT_EQ(CopyToFolder(m.kit / "readme.txt", folder.get(), "readme.txt", true, &source,
+                           [&](const CopySource&) {
+                             c.meanwhile(m, folder.get());
+                             return true;
+                           }),
+              c.placed);
+    EXPECT_EQ(source.file.check, m.run.session.settings.manifest.back().check);
+    const stdfs::path opened = stdfs::is_symlink(m.drive) ? m.run.dir / "moved" : m.drive;
+    EXPECT_EQ(Listing(opened), c.drive);
+    EXPECT_EQ(Listing(m.kit).size(), 5u) << "the kit keeps its files";
+    EXPECT_FALSE(ReadOnly(m.kit / "readme.txt")) << "and no copy was made over one";
+  }
 }
 
 }  // namespace

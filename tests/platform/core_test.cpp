@@ -89,15 +89,17 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
     const Frame f = m.CurrentFrame();
     return std::vector<uint8_t>(f.pixels, f.pixels + f.width * f.height);
   };
-  auto play = [&](bool in_lists) {
+  // In both modes: the 640-wide screen's blocks may be put in wider pieces.
+  auto play = [&](int mode, bool in_lists) {
     TestBackend keys;
     Machine m{keys};
-    m.SetMode(13);
-    for (int y = 0; y < 13; ++y) {
-      for (int x = 0; x < 17; ++x) m.SetPixel(x, y, x + y);
+    m.SetMode(mode);
+    const int w = mode == 13 ? 17 : 33, h = mode == 13 ? 13 : 31;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) m.SetPixel(x, y, (x + y) % 16);
     }
     ImageBlock block;
-    m.GetImage(0, 0, 16, 12, block);
+    m.GetImage(0, 0, w - 1, h - 1, block);
     m.Locate(6, 1);
     m.Print("ab", false);
     m.Locate(14, 1);
@@ -115,8 +117,8 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
     m.KeyEvents(1, true);
     std::vector<PlacedImage> puts;
     for (int i = 0; i < 300; ++i) {
-      const int x = i == 150 ? 310 : (i * 7) % 300;  // one block off the screen
-      puts.push_back({static_cast<int16_t>(x), static_cast<int16_t>(36 + i % 9), &block});
+      const int x = i == 150 ? m.width() - 10 : (i * 7) % 300;  // one block off the screen
+      puts.push_back({x, 36 + i % 9, &block});
     }
     // F1 is pressed before puts 5, 75, 145, ... and taken at the next look.
     const std::vector<size_t> starts = {0, 5, 75, 145, 215, 285, puts.size()};
@@ -145,13 +147,16 @@ TEST_F(CoreTest, PutImagesMeetsEventsWherePutImageDoes) {
     out.screen = screen_of(m);
     return out;
   };
-  const Outcome one_by_one = play(false);
-  const Outcome in_lists = play(true);
-  EXPECT_EQ(one_by_one.screen_when_handled.size(), 4u);
-  EXPECT_TRUE(in_lists.screen_when_handled == one_by_one.screen_when_handled);
-  EXPECT_EQ(one_by_one.errors_at, std::vector<int>{150});
-  EXPECT_EQ(in_lists.errors_at, std::vector<int>{145});  // the list that began there
-  EXPECT_TRUE(in_lists.screen == one_by_one.screen);
+  for (const int mode : {13, 12}) {
+    SCOPED_TRACE(mode);
+    const Outcome one_by_one = play(mode, false);
+    const Outcome in_lists = play(mode, true);
+    EXPECT_EQ(one_by_one.screen_when_handled.size(), 4u);
+    EXPECT_TRUE(in_lists.screen_when_handled == one_by_one.screen_when_handled);
+    EXPECT_EQ(one_by_one.errors_at, std::vector<int>{150});
+    EXPECT_EQ(in_lists.errors_at, std::vector<int>{145});  // the list that began there
+    EXPECT_TRUE(in_lists.screen == one_by_one.screen);
+  }
 }
 
 TEST_F(CoreTest, ModeSwitchRules) {

@@ -14,12 +14,49 @@ namespace {
 using Kind = KeyScriptItem::Kind;
 constexpr uint16_t kExt = KeySink::kExtended;
 
-KeyScriptItem Key(uint16_t code) { return {Kind::kKey, code, 0, 0, ""}; }
-KeyScriptItem Wait(int64_t micros) { return {Kind::kWait, 0, micros, 0, ""}; }
-KeyScriptItem Shot(const std::string& path) { return {Kind::kShot, 0, 0, 0, path}; }
-KeyScriptItem Gif(const std::string& path) { return {Kind::kGif, 0, 0, 0, path}; }
-KeyScriptItem Seed(double seconds) { return {Kind::kSeed, 0, 0, seconds, ""}; }
-KeyScriptItem Exit() { return {Kind::kExit, 0, 0, 0, ""}; }
+KeyScriptItem Item(Kind kind) {
+  KeyScriptItem item;
+  item.kind = kind;
+  return item;
+}
+KeyScriptItem Key(uint16_t code) {
+  KeyScriptItem item = Item(Kind::kKey);
+  item.key = code;
+  return item;
+}
+KeyScriptItem Wait(int64_t micros) {
+  KeyScriptItem item = Item(Kind::kWait);
+  item.micros = micros;
+  return item;
+}
+KeyScriptItem Shot(const std::string& path) {
+  KeyScriptItem item = Item(Kind::kShot);
+  item.path = path;
+  return item;
+}
+KeyScriptItem Gif(const std::string& path) {
+  KeyScriptItem item = Item(Kind::kGif);
+  item.path = path;
+  return item;
+}
+KeyScriptItem Seed(double seconds) {
+  KeyScriptItem item = Item(Kind::kSeed);
+  item.seconds = seconds;
+  return item;
+}
+KeyScriptItem Exit() { return Item(Kind::kExit); }
+KeyScriptItem Expect(const std::string& text, size_t at, int row = 0) {
+  KeyScriptItem item = Item(Kind::kExpect);
+  item.text = text;
+  item.at = at;
+  item.row = row;
+  return item;
+}
+KeyScriptItem Text(const std::string& path) {
+  KeyScriptItem item = Item(Kind::kText);
+  item.path = path;
+  return item;
+}
 
 struct GoodCase {
   const char* script;
@@ -48,6 +85,10 @@ TEST(KeyScriptTest, ReadsEveryForm) {
       {"{gif lesson 1.gif}x{GIF}{gif  }", {Gif("lesson 1.gif"), Key('x'), Gif(""), Gif("")}},
       {"{seed 43200.5}x", {Seed(43200.5), Key('x')}},
       {"ab{exit}", {Key('a'), Key('b'), Exit()}},
+      {"x{expect Score:  10 }{EXPECT row 3 Game over}{expect row}{expect rows 2}",
+       {Key('x'), Expect("Score:  10", 1), Expect("Game over", 21, 3), Expect("row", 45),
+        Expect("rows 2", 57)}},
+      {"{text out/screen 1.txt}", {Text("out/screen 1.txt")}},
       // Line breaks are layout, a tab character is the Tab key.
       {"a\r\nb\n\tc", {Key('a'), Key('b'), Key(9), Key('c')}},
   };
@@ -86,6 +127,13 @@ TEST(KeyScriptTest, FaultsAreNamedWithTheirPlace) {
       {"a{seed 1}", "{seed} must come before everything else"},
       {"{seed 86400}", "not a time of day"},
       {"{exit now}", "unknown key"},
+      {"ab{expect}", "character 3: {expect} needs the text to look for"},
+      {"{expect   }", "needs the text to look for"},
+      {"{expect row 2}", "{expect row 2} needs the text to look for"},
+      {"{expect row 0 x}", "needs a row 1..30"},
+      {"{expect row 31 x}", "needs a row 1..30"},
+      {"{expect row two x}", "needs a row 1..30"},
+      {"{text}", "{text} needs a file name"},
       {"caf\xc3\xa9", "character 4: byte 195 is not a key"},
       {"a\x01", "byte 1 is not a key"},
   };

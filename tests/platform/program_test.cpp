@@ -330,5 +330,70 @@ TEST(ProgramTest, AClipThatCannotBeMadeFailsTheRun) {
       << item.err;
 }
 
+// A menu: "Press 1 or 2" on row 2; 1 shows a score on row 5 (indented), 2 "Bye" and returns.
+void Menu() {
+  SetMode(12);
+  Locate(2, 1);
+  Print("Press 1 or 2", true);
+  for (;;) {
+    const std::string key = WaitKey();
+    if (key == "1") {
+      Locate(5, 4);
+      Print("Score:", false);
+      Print(10, true);
+    } else if (key == "2") {
+      Locate(7, 1);
+      Print("Bye", true);
+      return;
+    }
+  }
+}
+
+TEST(ExpectTest, ExpectationsAndTextsOfAScript) {
+  const fsys::path dir = TestDir();
+  struct Case {
+    const char* keys;
+    int status;
+    const char* err;  // all of standard error
+  };
+  const Case cases[] = {
+      // Judged once the program has read the keys before it and waits again.
+      {"{expect Press 1}1{expect Score: 10}{expect row 5 Score}2{expect Bye}", 0, ""},
+      // Still to come when the script runs out: judged on the last screen.
+      {"1", 0, ""},
+      {"1{expect row 4 Score}", 5,
+       "fstest: key script, character 2: {expect row 4 Score} failed: text row 4 does not show "
+       "it\nthe screen's text rows:\n  1 |\n  2 |Press 1 or 2\n  3 |\n  4 |\n  5 |   Score: 10\n"},
+      {"{expect Score}1", 5,
+       "fstest: key script, character 1: {expect Score} failed: the screen does not show it\n"
+       "the screen's text rows:\n  1 |\n  2 |Press 1 or 2\n"},
+      // The program returned before the script typed 1.
+      {"2{wait 1}1{expect Score}", 5,
+       "fstest: key script, character 11: {expect Score} was not reached: the run ended before "
+       "the keys before it were typed\nthe screen's text rows:\n  1 |\n  2 |Press 1 or 2\n  3 "
+       "|\n  4 |\n  5 |\n  6 |\n  7 |Bye\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const Result r = Launch({"--headless", "--keys", c.keys}, Menu);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+
+  const fsys::path during = dir / "during.txt";
+  const fsys::path end = dir / "end.txt";
+  const Result r = Launch(
+      {"--headless", "--keys", "1{text " + during.string() + "}", "--text", end.string()}, Menu);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string expected = "\nPress 1 or 2\n\n\n   Score: 10\n" + std::string(25, '\n');
+  auto read = [](const fsys::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read(during), expected);
+  EXPECT_EQ(read(end), expected);
+  EXPECT_EQ(Launch({"--headless", "--text", "/nonexistent/t.txt"}, Menu).status, 1);
+}
+
 }  // namespace
 }  // namespace fs::platform

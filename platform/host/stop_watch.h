@@ -1,0 +1,58 @@
+// A run asked to stop from outside (Ctrl+C, SIGTERM, the window's close button) stops
+// within a second whatever its program does. The request is taken the next time the
+// program looks at its backend, where the run ends as any other (the last shot, the clips
+// and the WAV file are written); a program in a loop of its own that looks at nothing of
+// the kit is ended from the watch's thread, and a second Ctrl+C ends it at once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace fs::platform {
+
+// The window's close button, as a reason to stop.
+inline constexpr int kWindowClosed = -1;
+// How long a stop may wait for the program to look at its backend.
+inline constexpr double kStopGraceSeconds = 0.4;
+
+// Installs the handlers of SIGINT and SIGTERM, for the rest of the process: the first asks
+// the run to stop, a second (or one after the run took the first) ends the process at once.
+void CatchStopSignals();
+
+// Asks the run to stop, from any thread: `why` is a signal number or kWindowClosed.
+void RequestStop(int why);
+
+// The program looks at its backend: throws ProgramExit when a stop was asked and not yet
+// taken (status 128 + the signal's number; 0 for a closed window, as when it is closed
+// in a wait).
+void TakeStop();
+
+// Watches, on a thread of its own, that a stop is taken in time. Only one runs at a time.
+class StopWatch {
+ public:
+  // `look` is called on the watch's thread, now and then, while the program has not
+  // looked at its backend for a while: a window backend can notice its close button there
+  // (and RequestStop). `wake` is called on the watch's thread once a stop is asked, to end
+  // a wait that sleeps. `program` names the program in the watch's message.
+  StopWatch(std::string program, std::function<void()> look, std::function<void()> wake);
+  ~StopWatch();
+  StopWatch(const StopWatch&) = delete;
+  StopWatch& operator=(const StopWatch&) = delete;
+
+ private:
+  void Watch();
+
+  std::string program_;
+  std::function<void()> look_;
+  std::function<void()> wake_;
+  std::mutex mutex_;
+  std::condition_variable done_signal_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+}  // namespace fs::platform
