@@ -1,6 +1,5 @@
 #include "demo/fsdemo.h"
 
-#include <cctype>
 #include <string>
 
 #include "demo/games.h"
@@ -11,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "platform/upper_case.h"
 
 namespace fs::demo {
 
@@ -134,7 +134,7 @@ std::string Menu() {
   TextLines[14] = "X = eXit";
   std::string menu_key = "1234568x";
   library::TEXTSCREEN(2, "Y", menu_key);
-  for (char& c : menu_key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  platform::UpperCaseInPlace(menu_key);
   return menu_key;
 }
 

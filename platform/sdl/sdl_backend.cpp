@@ -16,6 +16,7 @@
 #include "platform/host/png_writer.h"
 #include "platform/host/stop_watch.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_screen.h"
 #include "platform/sdl/window_place.h"
@@ -42,6 +43,7 @@ SdlBackend::SdlBackend(RunOptions options)
   SDL_StartTextInput();
   held_.reserve(32);
   audio_ = std::make_unique<SdlAudio>(kSampleRate);
+  gamepads_ = std::make_unique<Gamepads>();
   counter_rate_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   counter_start_ = SDL_GetPerformanceCounter();
   start_seconds_ = session_.Seed(LocalSecondsSinceMidnight());
@@ -50,6 +52,7 @@ SdlBackend::SdlBackend(RunOptions options)
 
 SdlBackend::~SdlBackend() {
   KeepPlace();
+  gamepads_.reset();
   audio_.reset();
   screen_.reset();
   SDL_Quit();
@@ -150,6 +153,7 @@ void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
       for (const char c : Cp437FromUtf8(event.text.text)) Push(keys, static_cast<unsigned char>(c));
       return;
     default:
+      gamepads_->Handle(event, WallMicros(), [&](uint16_t code) { Push(keys, code); });
       return;
   }
 }
@@ -177,6 +181,8 @@ void SdlBackend::Poll(KeySink& keys) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Handle(event, keys);
   }
+  gamepads_->Repeat(WallMicros(), keys.HasKey() || !held_.empty(),
+                    [&](uint16_t code) { Push(keys, code); });
   session_.Deliver(event_time_, keys, in_wait_);
   CheckClock();
 }
@@ -211,6 +217,9 @@ void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
     }
     int64_t remaining = next == kForever ? kForever : next - wall;
     if (title_note_until_ >= 0) remaining = std::min(remaining, title_note_until_ - WallMicros());
+    if (const int64_t repeat = gamepads_->NextRepeat(); repeat >= 0) {
+      remaining = std::min(remaining, repeat - WallMicros());
+    }
     if (remaining <= 0) {
       CheckClock();
       continue;

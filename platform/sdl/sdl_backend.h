@@ -1,5 +1,5 @@
 // The window backend: the screen in a resizable window at the 4:3 shape of a VGA monitor,
-// the keyboard, the sound device and the wall clock.
+// the keyboard and gamepads (sdl_gamepad.h), the sound device and the wall clock.
 //
 // Alt+Enter toggles full screen; F12 saves the screen as fsshot-NNN.png in the current
 // directory, F11 starts and stops a GIF clip fsclip-NNN.gif there; closing the window
@@ -21,6 +21,7 @@ union SDL_Event;
 namespace fs::platform {
 
 class SdlScreen;
+class Gamepads;
 class SdlAudio;
 
 class SdlBackend : public HostBackend {
@@ -83,6 +84,7 @@ class SdlBackend : public HostBackend {
   std::string place_file_;
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<Gamepads> gamepads_;
 
   // The wall clock, and the program's clock, which moves only while the program waits
   // (to the end of the wait, or to the moment a key came), as the headless clock does. So

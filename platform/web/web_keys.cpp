@@ -1,6 +1,7 @@
 #include "platform/web/web_keys.h"
 
 #include "platform/backend.h"
+#include "platform/code_page.h"
 
 namespace fs::platform {
 namespace {
@@ -31,7 +32,14 @@ uint16_t WebKeyCode(std::string_view key, WebKeyModifiers modifiers) {
   for (const NamedKey& named : kExtendedKeys) {
     if (key == named.name) return Ext(named.scan);
   }
-  if (key.size() != 1) return 0;  // a name (Shift, Dead, ...) or a character beyond ASCII
+  if (key.size() != 1) {
+    // A name (Shift, Dead, ...), or one character beyond ASCII: the code page's, as in the
+    // window, where it has one (AltGr's too; with Ctrl or Alt alone nothing).
+    const std::string typed = Cp437FromUtf8(key);
+    const bool one = typed.size() == 1 && static_cast<unsigned char>(typed[0]) >= 128;
+    if (!one || modifiers.ctrl != modifiers.alt) return 0;
+    return static_cast<unsigned char>(typed[0]);
+  }
   const auto c = static_cast<unsigned char>(key[0]);
   if (c < 32 || c >= 127) return 0;
   // Ctrl and Alt together is AltGr on many keyboards: the character it makes.

@@ -14,7 +14,7 @@ struct WebKeyModifiers {
 
 // The key code (see KeySink) for a keydown event whose KeyboardEvent.key is `key`, or 0
 // when the program gets nothing for it (Shift alone, Alt+Enter, a letter with Alt, a
-// character outside printable ASCII).
+// character that code page 437 lacks).
 uint16_t WebKeyCode(std::string_view key, WebKeyModifiers modifiers);
 
 }  // namespace fs::platform

@@ -43,13 +43,13 @@ TEST(GameCacheTest, OneFolderForEachGameFile) {
 // change below is seen or not seen by UpToDate alone.
 struct BuiltByHand {
   BuiltByHand() {
-    WriteFile(dir / "kit/fsgame.kit", "compiler c++\n");
+    WriteFile(dir / "kit/fsgame.toolchain", "compiler c++\n");
     WriteFile(dir / "kit/c++", "compiler");
     WriteFile(dir / "kit/libfs_demo.a", "archive");
     WriteFile(dir / "kit/include/funsprite.h", "header");
     WriteFile(dir / "kit/include/library/routines.h", "header");
     WriteFile(dir / "ball.cpp", "void Game() {}\n");
-    kit.file = dir / "kit/fsgame.kit";
+    kit.file = dir / "kit/fsgame.toolchain";
     kit.compiler = (dir / "kit/c++").string();
     kit.flags = {"-O2"};
     kit.libraries = {dir / "kit/libfs_demo.a"};
@@ -95,7 +95,8 @@ TEST(GameCacheTest, BuildsAgainWhenTheFileOrTheKitChanged) {
        [](BuiltByHand& t) { WriteFile(t.dir / "kit/include/new.h", ""); }},
       {"an archive of the kit", false,
        [](BuiltByHand& t) { WriteFile(t.dir / "kit/libfs_demo.a", "new archive"); }},
-      {"the kit file", false, [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "kit/fsgame.kit"); }},
+      {"the toolchain file", false,
+       [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "kit/fsgame.toolchain"); }},
       {"the compiler", false, [](BuiltByHand& t) { BuiltByHand::Later(t.dir / "kit/c++"); }},
       {"the kit's flags", false, [](BuiltByHand& t) { t.kit.flags.push_back("-g"); }},
       {"the program removed", false, [](BuiltByHand& t) { stdfs::remove(t.game.program()); }},

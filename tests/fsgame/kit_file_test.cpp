@@ -1,4 +1,4 @@
-// The kit file fsgame reads, and where it looks for it.
+// The toolchain file fsgame reads, and where it looks for it.
 #include "tools/fsgame/kit_file.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 TEST(KitFileTest, PathsAreTakenFromTheFilesOwnFolder) {
   TempDir dir;
-  const stdfs::path file = dir / "prefix/share/funsprite/fsgame.kit";
+  const stdfs::path file = dir / "prefix/share/funsprite/fsgame.toolchain";
   WriteFile(file,
             "# comment\n"
             "compiler g++\n"
@@ -41,15 +41,15 @@ TEST(KitFileTest, AFaultNamesItsLine) {
     const char* message;
   };
   const Case cases[] = {
-      {"compiler g++\nflag -O2\nfrobnicate x\n", "fsgame.kit:3: unknown entry frobnicate"},
-      {"compiler g++\nflag\n", "fsgame.kit:2: flag needs a value"},
-      {"flag -O2\n", "fsgame.kit: no compiler"},
+      {"compiler g++\nflag -O2\nfrobnicate x\n", "fsgame.toolchain:3: unknown entry frobnicate"},
+      {"compiler g++\nflag\n", "fsgame.toolchain:2: flag needs a value"},
+      {"flag -O2\n", "fsgame.toolchain: no compiler"},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    WriteFile(dir / "fsgame.kit", c.text);
+    WriteFile(dir / "fsgame.toolchain", c.text);
     try {
-      ReadKit(dir / "fsgame.kit");
+      ReadKit(dir / "fsgame.toolchain");
       ADD_FAILURE() << c.text << " was taken";
     } catch (const KitError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
@@ -62,12 +62,12 @@ TEST(KitFileTest, AFaultNamesItsLine) {
 TEST(KitFileTest, ABuildTreesKitBesideFsgameComesBeforeAnInstalledOne) {
   TempDir dir;
   const stdfs::path self = dir / "bin/fsgame";
-  const stdfs::path installed = "../share/funsprite/fsgame.kit";
+  const stdfs::path installed = "../share/funsprite/fsgame.toolchain";
   EXPECT_THROW(FindKit(self, installed), KitError);
-  WriteFile(dir / "share/funsprite/fsgame.kit", "compiler g++\n");
-  EXPECT_EQ(FindKit(self, installed), dir / "share/funsprite/fsgame.kit");
-  WriteFile(dir / "bin/fsgame.kit", "compiler g++\n");
-  EXPECT_EQ(FindKit(self, installed), dir / "bin/fsgame.kit");
+  WriteFile(dir / "share/funsprite/fsgame.toolchain", "compiler g++\n");
+  EXPECT_EQ(FindKit(self, installed), dir / "share/funsprite/fsgame.toolchain");
+  WriteFile(dir / "bin/fsgame.toolchain", "compiler g++\n");
+  EXPECT_EQ(FindKit(self, installed), dir / "bin/fsgame.toolchain");
 }
 
 }  // namespace

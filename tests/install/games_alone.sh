@@ -16,7 +16,7 @@ games=(alien_invaders duvud_iv_izive zidizez_idiz dare_zid geography_quiz tank_a
 keys=(1 2 3 4 5 6 8)
 intro='{wait 1}a{Space}{Left}7{Enter}{wait 1}'
 
-headings=$(grep '^//////// ' "$build/kit/fscode.txt")
+headings=$(grep '^//////// ' "$build/distribution/fscode.txt")
 expected=$(printf '//////// demo/%s.cpp ////////\n' "${games[@]}")
 if [ "$headings" != "$expected" ]; then
   printf 'fscode.txt has the files\n%s\ninstead of\n%s\n' "$headings" "$expected"
@@ -35,7 +35,7 @@ for i in "${!games[@]}"; do
   awk -v name="//////// demo/$game.cpp ////////" '
     $0 == name { inside = 1; next }
     /^\/\/\/\/\/\/\/\/ / { inside = 0 }
-    inside' "$build/kit/fscode.txt" >"$work/$game.from-fscode"
+    inside' "$build/distribution/fscode.txt" >"$work/$game.from-fscode"
   if ! diff -q <(cat "$file"; echo) "$work/$game.from-fscode" >/dev/null &&
      ! diff -q "$file" "$work/$game.from-fscode" >/dev/null; then
     echo "fscode.txt's $game.cpp differs from demo/$game.cpp"

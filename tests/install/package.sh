@@ -24,7 +24,7 @@ root=$work/root
 dpkg -x "$deb" "$root"
 for file in usr/bin/fsdemo usr/bin/fsmenu usr/bin/fsgame \
   usr/include/funsprite/funsprite.h usr/lib/cmake/FunSprite/FunSpriteConfig.cmake \
-  usr/share/funsprite/fsgame.kit usr/share/funsprite/template/mygame.cpp \
+  usr/share/funsprite/fsgame.toolchain usr/share/funsprite/template/mygame.cpp \
   usr/share/funsprite/template/CMakeLists.txt usr/share/doc/funsprite/README.md \
   usr/share/doc/funsprite/routines.md usr/share/applications/funsprite-fsdemo.desktop \
   usr/share/icons/hicolor/64x64/apps/funsprite.png; do

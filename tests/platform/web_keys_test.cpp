@@ -51,7 +51,10 @@ TEST(WebKeys, GiveTheWindowsCodes) {
       {"F12", kNone, Ext(134)},
       {"c", kCtrl, 3},  // control codes, as in the window
       {"Z", {true, true, false}, 26},
-      {"@", kAltGr, '@'},  // AltGr's character
+      {"@", kAltGr, '@'},         // AltGr's character
+      {"\xc3\xa9", kNone, 130},   // é, as code page 437 and the window have it
+      {"\xc3\x9f", kShift, 225},  // ß
+      {"\xc3\xab", kAltGr, 137},  // ë made with AltGr
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(WebKeyCode(c.key, c.modifiers), c.code) << c.key;
@@ -61,11 +64,15 @@ TEST(WebKeys, GiveTheWindowsCodes) {
 TEST(WebKeys, GiveNothingForKeysTheWindowIgnores) {
   const KeyCase cases[] = {
       {"Enter", kAlt, 0},  // Alt+Enter is full screen
-      {"Shift", kShift, 0},   {"Control", kCtrl, 0},
+      {"Shift", kShift, 0},
+      {"Control", kCtrl, 0},
       {"Dead", kNone, 0},  // a dead key's accent
-      {"x", kAlt, 0},         {"1", kCtrl, 0},
-      {"\xc3\xa9", kNone, 0},  // é: beyond what the font's lower half shows
-      {"F13", kNone, 0},      {"", kNone, 0},
+      {"x", kAlt, 0},
+      {"1", kCtrl, 0},
+      {"\xe2\x82\xac", kNone, 0},  // €: not in the code page
+      {"\xc3\xa9", kAlt, 0},       // é with Alt
+      {"F13", kNone, 0},
+      {"", kNone, 0},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(WebKeyCode(c.key, c.modifiers), c.code) << c.key;

@@ -371,3 +371,79 @@ describe("a still screen", oneAtATime, () => {
     await page.close();
   });
 });
+
+// A gamepad the test holds: navigator.getGamepads gives it, in the standard mapping, and
+// the test presses its buttons and pushes its stick.
+async function openWithPad(url) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.evaluateOnNewDocument(() => {
+    const pad = { index: 0, id: "scripted pad", connected: true, mapping: "standard", timestamp: 0,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+    window.scriptedPad = pad;
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+  await page.goto(url, { waitUntil: "load" });
+  await web.until("the first frame", () => page.evaluate(() => window.fsPage && fsPage.presents > 0));
+  await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
+  return page;
+}
+
+const padButton = (page, button, pressed) =>
+  page.evaluate((b, p) => { scriptedPad.buttons[b].pressed = p; scriptedPad.buttons[b].value = p ? 1 : 0; },
+    button, pressed);
+const padAxis = (page, axis, value) => page.evaluate((a, v) => { scriptedPad.axes[a] = v; }, axis, value);
+
+// Presses a button and lets go of it, as a person does.
+async function padPress(page, button) {
+  await padButton(page, button, true);
+  await web.sleep(80);
+  await padButton(page, button, false);
+  await web.sleep(80);
+}
+
+describe("a gamepad in the page", oneAtATime, () => {
+  test("its buttons pass the introduction and answer the slowdown question", async () => {
+    const page = await openWithPad(site.url + "/");
+    await page.evaluate(() => {
+      window.padKeys = [];
+      const send = fsPage.sendKey;
+      fsPage.sendKey = (key) => { window.padKeys.push(key); send(key); };
+    });
+    // A, B, A and Back (Esc) pass the four pauses; Start is Enter, no factor. X and Y are
+    // no keys.
+    for (const button of [0, 2, 1, 3, 0, 8, 9]) await padPress(page, button);
+    assert.deepEqual(await page.evaluate(() => window.padKeys), [" ", "Enter", " ", "Escape", "Enter"]);
+    await web.until("the menu", () => page.evaluate(() => fsPage.waitingForKey && fsPage.keysWaiting() === 0));
+    const shot = web.headlessShot(fsdemo, "{wait 1}{Space}{Enter}{Space}{Esc}{Enter}");
+    const result = await web.compareCanvas(page, shot);
+    assert.equal(result.differing, 0, "the menu: " + JSON.stringify(result));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("the d-pad and the left stick move the cannon, and letting go stops it", async () => {
+    const page = await openWithPad(site.url + "/");
+    await web.type(page, [...introKeys, "1"]);
+    await watchCannon(page);
+    await padPress(page, 1);  // B (Enter) past the title
+    const columns = () => page.evaluate(() => window.cannonColumns.filter((c) => c >= 0));
+    await web.until("the level's first frame", async () => (await columns()).length > 0);
+    await padButton(page, 14, true);  // d-pad left, held: a step, then repeats
+    const left = await web.until("the cannon four steps to the left",
+      async () => ((await columns()).some((c) => c <= 141) ? columns() : null));
+    await padButton(page, 14, false);
+    await web.sleep(400);
+    const stopped = (await columns()).at(-1);
+    await web.sleep(400);
+    assert.equal((await columns()).at(-1), stopped, "the cannon stands once the d-pad is let go");
+    assert.ok(left.every((c) => c <= 161 && (161 - c) % 5 === 0), `${left}`);
+    await padAxis(page, 0, 0.9);  // the stick to the right
+    await web.until("the cannon back to the right",
+      async () => ((await columns()).at(-1) > stopped ? true : null));
+    await padAxis(page, 0, 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});

@@ -50,7 +50,7 @@ PrecompiledHeader FindPrecompiledHeader(const Kit& kit, const std::filesystem::p
 // builds after this one.
 void StartPrecompiledHeader(const Kit& kit, const PrecompiledHeader& pch);
 
-// The size and time of the compiler, the kit file, the kit's archives and its headers,
+// The size and time of the compiler, the toolchain file, the kit's archives and its headers,
 // one line a file.
 std::string KitState(const Kit& kit);
 

@@ -8,7 +8,7 @@ namespace stdfs = std::filesystem;
 
 Kit ReadKit(const stdfs::path& file) {
   std::ifstream in(file);
-  if (!in) throw KitError("cannot read the kit file " + file.string());
+  if (!in) throw KitError("cannot read the toolchain file " + file.string());
   Kit kit;
   kit.file = file;
   const stdfs::path base = file.parent_path();
@@ -46,13 +46,13 @@ Kit ReadKit(const stdfs::path& file) {
 stdfs::path FindKit(const stdfs::path& self, const stdfs::path& installed_relative) {
   const stdfs::path folder = self.parent_path();
   std::error_code error;
-  if (stdfs::path tree = folder / "fsgame.kit"; stdfs::exists(tree, error)) return tree;
+  if (stdfs::path tree = folder / "fsgame.toolchain"; stdfs::exists(tree, error)) return tree;
   if (stdfs::path installed = (folder / installed_relative).lexically_normal();
       stdfs::exists(installed, error)) {
     return installed;
   }
-  throw KitError("cannot find the kit: neither " + (folder / "fsgame.kit").string() + " nor " +
-                 (folder / installed_relative).lexically_normal().string() + " exists");
+  throw KitError("cannot find the kit: neither " + (folder / "fsgame.toolchain").string() +
+                 " nor " + (folder / installed_relative).lexically_normal().string() + " exists");
 }
 
 }  // namespace fs::fsgame

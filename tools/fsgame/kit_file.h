@@ -1,5 +1,5 @@
 // The kit a game is compiled against: compiler, flags, libraries, as the kit's own build
-// wrote them into fsgame.kit. One line an entry:
+// wrote them into fsgame.toolchain. One line an entry:
 //
 //   compiler g++        the compiler to run
 //   flag -std=c++20     a compile flag
@@ -9,7 +9,7 @@
 //   library FILE        an archive of the kit, in link order
 //   link -lSDL2         a flag for the linker after the kit's archives
 //
-// Relative paths are taken from the kit file's own folder, so a moved install still works.
+// Relative paths are taken from the toolchain file's own folder, so a moved install still works.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +20,7 @@
 namespace fs::fsgame {
 
 struct Kit {
-  std::filesystem::path file;  // the kit file read
+  std::filesystem::path file;  // the toolchain file read
   std::string compiler;
   std::vector<std::string> flags;  // with -I for each include folder
   std::vector<std::filesystem::path> includes;
@@ -34,10 +34,10 @@ class KitError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads a kit file; throws KitError naming the file and line of the first fault.
+// Reads a toolchain file; throws KitError naming the file and line of the first fault.
 Kit ReadKit(const std::filesystem::path& file);
 
-// Where the kit of the fsgame at `self` is: fsgame.kit beside it (a build tree), else
+// Where the kit of the fsgame at `self` is: fsgame.toolchain beside it (a build tree), else
 // `installed_relative` from its folder (an install). Throws KitError when neither exists.
 std::filesystem::path FindKit(const std::filesystem::path& self,
                               const std::filesystem::path& installed_relative);

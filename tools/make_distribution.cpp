@@ -1,6 +1,8 @@
-// Builds the kit's files that need more than a copy:
-//   fs_makekit concat OUT ROOT FILE...  the game sources in one text, a header line per file
-//   fs_makekit stamp KITDIR             writes the manifest of KITDIR's files into its fsmenu.exe
+// Builds the distribution's files that need more than a copy:
+//   fs_make_distribution concat OUT ROOT FILE...  the game sources in one text, a heading line
+//                                                 with its name before each file
+//   fs_make_distribution stamp DIR                writes the manifest of DIR's files into its
+//                                                 fsmenu.exe
 // The manifest is patched in place, so fsmenu.exe keeps its length and its own length entry
 // is known before the patch.
 #include <cstdio>
@@ -31,7 +33,7 @@ int Concat(const stdfs::path& out_file, const stdfs::path& root, int count, char
     const stdfs::path file = files[i];
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      std::cerr << "fs_makekit: cannot read " << file << "\n";
+      std::cerr << "fs_make_distribution: cannot read " << file << "\n";
       return 1;
     }
     const std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -48,12 +50,12 @@ int Stamp(const stdfs::path& kit) {
   const stdfs::path program_file = kit / std::string(fs::menu::kSelfFile);
   std::vector<uint8_t> program;
   if (!ReadBytes(program_file, program)) {
-    std::cerr << "fs_makekit: cannot read " << program_file << "\n";
+    std::cerr << "fs_make_distribution: cannot read " << program_file << "\n";
     return 1;
   }
   const std::optional<size_t> region = fs::menu::FindManifestRegion(program);
   if (!region) {
-    std::cerr << "fs_makekit: " << program_file << " has no single manifest region\n";
+    std::cerr << "fs_make_distribution: " << program_file << " has no single manifest region\n";
     return 1;
   }
   Manifest manifest;
@@ -65,7 +67,7 @@ int Stamp(const stdfs::path& kit) {
     } else {
       std::vector<uint8_t> bytes;
       if (!ReadBytes(kit / r.name, bytes)) {
-        std::cerr << "fs_makekit: the kit has no " << r.name << "\n";
+        std::cerr << "fs_make_distribution: the kit has no " << r.name << "\n";
         return 1;
       }
       r.length = static_cast<int64_t>(bytes.size());
@@ -74,7 +76,7 @@ int Stamp(const stdfs::path& kit) {
     manifest.push_back(r);
   }
   if (!fs::menu::WriteManifestRegion(program, *region, manifest)) {
-    std::cerr << "fs_makekit: the manifest does not fit its region\n";
+    std::cerr << "fs_make_distribution: the manifest does not fit its region\n";
     return 1;
   }
   std::fstream out(program_file, std::ios::binary | std::ios::in | std::ios::out);
@@ -83,7 +85,7 @@ int Stamp(const stdfs::path& kit) {
             static_cast<std::streamsize>(fs::menu::kManifestRegionSize));
   out.close();
   if (!out) {
-    std::cerr << "fs_makekit: cannot write " << program_file << "\n";
+    std::cerr << "fs_make_distribution: cannot write " << program_file << "\n";
     return 1;
   }
   std::cout << fs::menu::FormatManifest(manifest);
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "concat" && argc >= 4) return Concat(argv[2], argv[3], argc - 4, argv + 4);
   if (command == "stamp" && argc == 3) return Stamp(argv[2]);
-  std::cerr << "usage: fs_makekit concat OUT ROOT FILE... | fs_makekit stamp KITDIR\n";
+  std::cerr << "usage: fs_make_distribution concat OUT ROOT FILE... | fs_make_distribution stamp "
+               "DIR\n";
   return 2;
 }
