@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# window_bench.sh FSDEMO [SECONDS] [DISPLAY_NUMBER]: plays Alien Invaders in a window under
-# Xvfb, typed by xdotool, and prints what the whole process (all its threads) costs while
-# the game runs: CPU % of one core, peak memory (VmHWM), threads, and the milliseconds from
-# its start to its first frame on the screen.
+# window_bench.sh FSDEMO [SECONDS] [DISPLAY_NUMBER] [SCENE]: plays Alien Invaders in a window
+# under Xvfb, typed by xdotool, and prints what the whole process (all its threads) costs while
+# the game runs: CPU % of one core, wake-ups a second (voluntary context switches of all its
+# threads), peak memory (VmHWM), threads, and the milliseconds from its start to its first
+# frame on the screen. SCENE "menu" stays on the game menu instead, which waits for a key.
 #
 #   bench/window_bench.sh build/release/demo/fsdemo 20 19
+#   bench/window_bench.sh build/release/demo/fsdemo 20 19 menu
 #
 # Needs xvfb, xdotool and python3 (FS_WITH_DESKTOP_TOOLS=1 tools/install-deps).
 set -euo pipefail
 fsdemo=$(realpath "$1")
 seconds=${2:-20}
 number=${3:-19}
+scene=${4:-game}
 here=$(dirname "$(realpath "$0")")
 work=$(mktemp -d)
 export DISPLAY=:$number
@@ -48,9 +51,11 @@ type_keys() { xdotool key --delay 150 "$@"; }
 sleep 1
 type_keys a space Left 7 Return
 sleep 1
-type_keys 1
-sleep 1
-type_keys space
+if [ "$scene" = game ]; then
+  type_keys 1
+  sleep 1
+  type_keys space
+fi
 sleep 1
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -60,9 +65,12 @@ thread_ticks() {
     printf '%s %s\n' "$(tr ' ' _ <"$t/comm")" "$(awk '{print $(NF-38) + $(NF-37)}' "$t/stat")"
   done
 }
+# Voluntary context switches of all threads: each is a wake-up after a sleep.
+wakes() { cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
 hz=$(getconf CLK_TCK)
 t0=$EPOCHREALTIME
 c0=$(ticks)
+w0=$(wakes)
 thread_ticks >"$work/threads0"
 end=$(awk -v t="$t0" -v s="$seconds" 'BEGIN {printf "%.0f", (t + s) * 1000}')
 now_ms() { awk -v t="$EPOCHREALTIME" 'BEGIN {printf "%.0f", t * 1000}'; }
@@ -70,13 +78,16 @@ now_ms() { awk -v t="$EPOCHREALTIME" 'BEGIN {printf "%.0f", t * 1000}'; }
 moves=(Left Left Right Right Right Left)
 i=0
 while [ "$(now_ms)" -lt "$end" ]; do
-  xdotool key "${moves[i % 6]}" "${moves[i % 6]}" space
-  sleep 0.2
-  xdotool key y
+  if [ "$scene" = game ]; then
+    xdotool key "${moves[i % 6]}" "${moves[i % 6]}" space
+    sleep 0.2
+    xdotool key y
+  fi
   sleep 0.2
   i=$((i + 1))
 done
 c1=$(ticks)
+w1=$(wakes)
 thread_ticks >"$work/threads1"
 t1=$EPOCHREALTIME
 peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
@@ -84,9 +95,9 @@ threads=$(awk '/Threads/ {print $2}' "/proc/$pid/status")
 /usr/bin/import -window root "$work/shot.png" 2>/dev/null && cp "$work/shot.png" "${FS_BENCH_SHOT:-/dev/null}" || true
 
 awk -v c="$((c1 - c0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v kb="$peak_kb" \
-  -v th="$threads" -v first="$first_ms" 'BEGIN {
-  printf "cpu %.1f %% of one core over %.1f s, peak memory %.1f MB, %d threads, first frame %s ms\n",
-    100 * c / hz / (t1 - t0), t1 - t0, kb / 1024, th, first
+  -v th="$threads" -v first="$first_ms" -v w="$((w1 - w0))" 'BEGIN {
+  printf "cpu %.2f %% of one core over %.1f s, %.0f wake-ups a second, peak memory %.1f MB, %d threads, first frame %s ms\n",
+    100 * c / hz / (t1 - t0), t1 - t0, w / (t1 - t0), kb / 1024, th, first
 }'
 # Threads that ran: name and CPU % of one core (a thread that ended is missing here).
 awk -v hz="$hz" -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')" '

@@ -72,6 +72,7 @@ void AudioStream::Pull(int16_t* out, size_t count, int64_t wall) {
   }
   if (take < count) {
     std::memset(out + take, 0, (count - take) * sizeof(int16_t));
+    if (!dry_) dry_since_ = wall;
     dry_ = true;
   }
   if (start_pending_ && read_ > start_at_) {

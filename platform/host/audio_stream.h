@@ -38,6 +38,10 @@ class AudioStream {
 
   // Samples waiting for the device.
   size_t queued() const { return static_cast<size_t>(written_ - read_); }
+  // true when the device has played only silence since `micros` before `wall`.
+  bool SilentFor(int64_t micros, int64_t wall) const {
+    return dry_ && queued() == 0 && wall - dry_since_ >= micros;
+  }
   const Stats& stats() const { return stats_; }
 
  private:
@@ -52,6 +56,7 @@ class AudioStream {
   uint64_t read_ = 0;
   int64_t clock_end_ = 0;  // the end of what was handed over, in samples of the program's clock
   bool dry_ = true;        // the device has played silence past everything handed over
+  int64_t dry_since_ = 0;  // since this pull
   int64_t last_pull_ = -1;
   bool start_pending_ = false;
   uint64_t start_at_ = 0;

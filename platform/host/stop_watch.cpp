@@ -96,7 +96,9 @@ void StopWatch::Watch() {
   bool asked = false;
   std::unique_lock lock(mutex_);
   while (!done_) {
-    done_signal_.wait_for(lock, std::chrono::milliseconds(20));
+    // Often enough for a stop within a second, seldom enough to cost an idle program
+    // nothing: each look is a wake-up of this thread.
+    done_signal_.wait_for(lock, std::chrono::milliseconds(100));
     if (done_) return;
     const auto now = Clock::now();
     if (const uint64_t n = looks.load(std::memory_order_relaxed); n != seen) {

@@ -32,6 +32,7 @@ SdlAudio::SdlAudio(int rate) : rate_(rate) {
 
 SdlAudio::~SdlAudio() {
   if (device_ == 0) return;
+  if (held_) SDL_UnlockAudioDevice(device_);
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -55,6 +56,19 @@ void SdlAudio::Queue(const int16_t* samples, size_t count, int64_t pad_to_micros
   SDL_LockAudioDevice(device_);
   stream_->Queue(samples, count, pad_to, Micros());
   SDL_UnlockAudioDevice(device_);
+  if (held_ && count > 0) {
+    held_ = false;
+    SDL_UnlockAudioDevice(device_);
+  }
+}
+
+void SdlAudio::Idle() {
+  if (device_ == 0 || held_) return;
+  // The device's thread takes the lock before each pull: while this thread keeps it, the
+  // device plays nothing and its thread sleeps.
+  SDL_LockAudioDevice(device_);
+  held_ = stream_->SilentFor(kIdleMicros, Micros());
+  if (!held_) SDL_UnlockAudioDevice(device_);
 }
 
 AudioStream::Stats SdlAudio::stats() const {

@@ -16,6 +16,8 @@ class SdlAudio {
   static constexpr int kBufferSamples = 512;
   // The longest time from a sound handed over to its first sample reaching the device.
   static constexpr int64_t kDelayMicros = 28000;
+  // The silence after which the device's thread is held.
+  static constexpr int64_t kIdleMicros = 500000;
 
   // Opens the default sound device at `rate` samples a second, mono; without one (or
   // without SDL's audio) the program runs silently and open() is false.
@@ -27,6 +29,9 @@ class SdlAudio {
   bool open() const { return device_ != 0; }
   // Samples the program rendered, after a silence up to `pad_to_micros` on its clock.
   void Queue(const int16_t* samples, size_t count, int64_t pad_to_micros);
+  // The program is about to sleep: after a while of silence the device's thread is held
+  // (it wakes no more) until the next sound is handed over.
+  void Idle();
   // What the device has played so far (starts, gaps, latency), for benchmarks.
   AudioStream::Stats stats() const;
 
@@ -39,6 +44,7 @@ class SdlAudio {
   uint64_t counter_start_ = 0;
   uint64_t counter_rate_ = 1;
   std::optional<AudioStream> stream_;  // made once the device's buffer size is known
+  bool held_ = false;                  // this thread keeps the device locked
 };
 
 }  // namespace fs::platform

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -10,7 +12,6 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/code_page.h"
 #include "platform/host/png_writer.h"
@@ -62,12 +63,32 @@ bool SdlBackend::has_audio() const { return audio_->open(); }
 
 AudioStream::Stats SdlBackend::audio_stats() const { return audio_->stats(); }
 
-int64_t SdlBackend::NowMicros() { return clock_; }
+int64_t SdlBackend::NowMicros() { return clock_.now(); }
 
 int64_t SdlBackend::WallMicros() const {
   const uint64_t counts = SDL_GetPerformanceCounter() - counter_start_;
   return static_cast<int64_t>(counts / counter_rate_ * 1000000 +
                               counts % counter_rate_ * 1000000 / counter_rate_);
+}
+
+SdlBackend::Wake::Wake() : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SdlBackend::Wake::~Wake() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void SdlBackend::Wake::Set() const {
+  const uint64_t one = 1;
+  if (fd_ >= 0 && write(fd_, &one, sizeof one) < 0) {
+    // Already set: the sleep ends all the same.
+  }
+}
+
+void SdlBackend::Wake::Clear() const {
+  uint64_t count = 0;
+  if (fd_ >= 0 && read(fd_, &count, sizeof count) < 0) {
+    // Not set.
+  }
 }
 
 void SdlBackend::Present(const Frame& frame) {
@@ -89,9 +110,9 @@ void SdlBackend::Push(KeySink& keys, uint16_t code) {
   }
   // In a wait, a key comes after every read the program made at the moment the wait
   // began: if the clock has not moved yet, it moves a microsecond for the key.
-  if (clock_ == wait_start_ && (wait_until_ < 0 || clock_ < wait_until_)) {
-    clock_ += 1;
-    event_time_ = clock_;
+  if (clock_.now() == wait_start_ && (wait_until_ < 0 || clock_.now() < wait_until_)) {
+    clock_.MoveTo(clock_.now() + 1);
+    event_time_ = clock_.now();
   }
   // A key pressed while the buffer is full is lost, as on the PC.
   session_.Type(keys, code, event_time_);
@@ -125,10 +146,10 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
 void SdlBackend::Handle(const SDL_Event& event, KeySink& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      session_.EndRun(clock_);
+      session_.EndRun(clock_.now());
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        session_.EndRun(clock_);
+        session_.EndRun(clock_.now());
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) screen_->Resized();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -164,12 +185,12 @@ void SdlBackend::CheckClock() {
     title_note_.clear();
   }
   ShowTitle(false);
-  if (limit_ > 0 && clock_ >= limit_) session_.EndRun(limit_);
+  if (limit_ > 0 && clock_.now() >= limit_) session_.EndRun(limit_);
 }
 
 void SdlBackend::Poll(KeySink& keys) {
   const std::lock_guard lock(sdl_mutex_);
-  event_time_ = clock_;
+  event_time_ = clock_.now();
   // Asking the display for events costs a dozen system calls: a program that polls
   // thousands of times a second asks every few milliseconds (keys wait for its next wait
   // anyway, and a wait asks at once).
@@ -188,59 +209,39 @@ void SdlBackend::Poll(KeySink& keys) {
 }
 
 void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
-  constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
-  // A program this far behind real time has its lost time forgiven.
-  constexpr int64_t kMaxLag = 250000;
   const std::lock_guard lock(sdl_mutex_);
   struct InWait {
     bool& flag;
     explicit InWait(bool& f) : flag(f) { flag = true; }
     ~InWait() { flag = false; }
   } in_wait(in_wait_);
-  wait_start_ = clock_;
+  wait_start_ = clock_.now();
   wait_until_ = until;
-  event_time_ = clock_;
+  event_time_ = clock_.now();
   for (uint16_t code : held_) Push(keys, code);
   held_.clear();
-  for (;;) {
-    Poll(keys);
-    if (wake_on_key && keys.HasKey()) return;
-    if (until >= 0 && clock_ >= until) return;
-    int64_t next = until >= 0 ? until : kForever;
-    if (const int64_t due = session_.NextDue(); due >= 0) next = std::min(next, due);
-    if (limit_ > 0) next = std::min(next, limit_);
-    const int64_t wall = ProgramWall();
-    if (wall >= next) {
-      clock_ = std::max(clock_, next);
-      if (wall - clock_ > kMaxLag) lag_ += wall - clock_;
-      continue;
-    }
-    int64_t remaining = next == kForever ? kForever : next - wall;
-    if (title_note_until_ >= 0) remaining = std::min(remaining, title_note_until_ - WallMicros());
-    if (const int64_t repeat = gamepads_->NextRepeat(); repeat >= 0) {
-      remaining = std::min(remaining, repeat - WallMicros());
-    }
-    if (remaining <= 0) {
-      CheckClock();
-      continue;
-    }
-    if (remaining < 2000) {
-      // Shorter than the event wait can time: sleep it off precisely.
-      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-      continue;
-    }
-    // The event wait counts whole milliseconds; wake a little early and sleep the rest.
-    const int64_t ms = remaining == kForever ? 1000 : std::min<int64_t>(remaining / 1000 - 1, 1000);
-    SDL_Event event;
-    const int got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
-    last_pump_ = WallMicros();
-    if (got != 0) {
-      // The program's clock moves to the moment the event came.
-      clock_ = std::max(clock_, std::min(ProgramWall(), next == kForever ? ProgramWall() : next));
-      event_time_ = clock_;
-      Handle(event, keys);
-    }
+  clock_.Wait(*this, session_, until, wake_on_key, keys, limit_);
+}
+
+void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
+  if (title_note_until_ >= 0) {
+    micros = std::min(micros, std::max<int64_t>(0, title_note_until_ - WallMicros()));
   }
+  if (const int64_t repeat = gamepads_->NextRepeat(); repeat >= 0) {
+    micros = std::min(micros, std::max<int64_t>(0, repeat - WallMicros()));
+  }
+  if (micros <= 0) return;
+  audio_->Idle();
+  // A short wait that no key ends, such as a frame's, sleeps without asking the display:
+  // what came meanwhile is taken as it ends, before the program could have seen it.
+  if (!wake_on_key && micros <= kBlindSleepMicros) {
+    screen_->WaitForEvents(micros, wake_.fd(), false);
+    last_pump_ = -kPumpMicros;  // the next poll asks
+  } else {
+    screen_->WaitForEvents(std::min<int64_t>(micros, 1000000), wake_.fd(), true);
+    last_pump_ = WallMicros();
+  }
+  wake_.Clear();
 }
 
 // The program is busy in a loop of its own and takes no events: the close button is
@@ -264,6 +265,7 @@ void SdlBackend::LookWhileBusy() {
 
 // Any event ends the event wait; the poll after it takes the stop.
 void SdlBackend::WakeFromWait() {
+  wake_.Set();
   SDL_Event event{};
   event.type = SDL_USEREVENT;
   SDL_PushEvent(&event);
@@ -273,8 +275,8 @@ int SdlBackend::SampleRate() { return audio_->open() || session_.wav_open() ? kS
 
 void SdlBackend::QueueAudio(const int16_t* samples, size_t count) {
   // Both keep to the program's clock: what was silent there is silent in them.
-  audio_->Queue(samples, count, clock_);
-  session_.PadWavTo(clock_);
+  audio_->Queue(samples, count, clock_.now());
+  session_.PadWavTo(clock_.now());
   session_.WriteWav(samples, count);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/audio_stream.h"
+#include "platform/host/program_clock.h"
 #include "platform/host/run_options.h"
 #include "platform/host/session.h"
 
@@ -24,12 +25,15 @@ class SdlScreen;
 class Gamepads;
 class SdlAudio;
 
-class SdlBackend : public HostBackend {
+class SdlBackend : public HostBackend, private ProgramClock::Host {
  public:
   static constexpr int kSampleRate = 44100;
   static constexpr int64_t kAudioLeadMicros = 50000;
   // Polls between waits ask the display for events at most this often.
   static constexpr int64_t kPumpMicros = 4000;
+  // A timed wait no key ends sleeps without asking the display for events when it is no
+  // longer than this (a few frames).
+  static constexpr int64_t kBlindSleepMicros = 50000;
 
   // Opens the window (and the sound device, when there is one: without it the program
   // runs silently), titled options.title, at options.place_file's place; keys of
@@ -86,16 +90,27 @@ class SdlBackend : public HostBackend {
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<Gamepads> gamepads_;
 
-  // The wall clock, and the program's clock, which moves only while the program waits
-  // (to the end of the wait, or to the moment a key came), as the headless clock does. So
-  // a recorded session replays headless exactly. lag_ is the wall time the program lost
-  // while it ran slower than real time, forgiven so the clock never falls far behind.
-  int64_t WallMicros() const;
-  int64_t ProgramWall() const { return WallMicros() - lag_; }
+  // The wall clock, and the program's clock on it.
+  int64_t WallMicros() const override;
+  void Sleep(int64_t micros, bool wake_on_key) override;
+  // Ends a sleep of the program's thread from another thread.
+  class Wake {
+   public:
+    Wake();
+    ~Wake();
+    Wake(const Wake&) = delete;
+    Wake& operator=(const Wake&) = delete;
+    int fd() const { return fd_; }
+    void Set() const;
+    void Clear() const;
+
+   private:
+    int fd_;
+  };
+  Wake wake_;
   uint64_t counter_start_ = 0;
   uint64_t counter_rate_ = 1;
-  int64_t clock_ = 0;
-  int64_t lag_ = 0;
+  ProgramClock clock_;
   double start_seconds_ = 0;
   int64_t limit_ = 0;  // 0: none
   int64_t title_note_until_ = -1;

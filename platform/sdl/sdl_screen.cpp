@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/host/frame_convert.h"
+#include "platform/sdl/x_shm_pixels.h"
 
 namespace fs::platform {
 namespace {
@@ -56,6 +58,23 @@ bool OpenGlIsSoftware(SDL_Window* window) {
   return !direct;
 }
 
+// The X server connection's socket, where the window's events come in; -1 for another
+// window system.
+int DisplaySocket(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return -1;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return -1;
+  using ConnectionNumber = int (*)(Display*);
+  const auto number = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber"));
+  const int fd = number != nullptr ? number(info.info.x11.display) : -1;
+  dlclose(x11);
+  return fd;
+}
+
 int64_t WallMicros() {
   static const uint64_t rate = std::max<uint64_t>(1, SDL_GetPerformanceFrequency());
   const uint64_t counts = SDL_GetPerformanceCounter();
@@ -82,8 +101,9 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
       (IsDriver("dummy") || IsDriver("offscreen") ||
        (IsDriver("x11") && OpenGlIsSoftware(window_)))) {
     // The window's own pixels, with no renderer behind them.
+    if (IsDriver("x11")) shared_ = XShmPixels::For(window_);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    own_pixels = PrepareSurface();
+    own_pixels = shared_ != nullptr || PrepareSurface();
   }
   if (window_ != nullptr && !own_pixels) {
     renderer_ =
@@ -97,6 +117,7 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
     throw std::runtime_error("cannot open a window: " + why);
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  if (IsDriver("x11")) display_socket_ = DisplaySocket(window_);
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -105,11 +126,34 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
 }
 
 SdlScreen::~SdlScreen() {
+  shared_.reset();
   if (canvas_ != nullptr) SDL_FreeSurface(canvas_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {
+  int socket = -1;
+  if (events) {
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    socket = display_socket_;
+    if (socket < 0) {
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
+      return;
+    }
+    // Everything the window gets comes through the display's socket, read to its end by
+    // the pump above; a pad is read only by pumping.
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) {
+      micros = std::min<int64_t>(micros, kPadPollMicros);
+    }
+  }
+  pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
+  const timespec timeout{static_cast<time_t>(micros / 1000000),
+                         static_cast<long>(micros % 1000000 * 1000)};
+  ppoll(fds, socket >= 0 ? 2 : 1, &timeout, nullptr);
 }
 
 bool SdlScreen::WantsPresent() const { return pace_.Due(WallMicros()); }
@@ -163,7 +207,47 @@ bool SdlScreen::PrepareSurface() {
   return true;
 }
 
+void SdlScreen::DrawShared(const Frame& frame, const std::vector<PixelRect>& rects) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (!shared_->Prepare(width, height)) return;
+  uint32_t* pixels = shared_->pixels();
+  const int pitch = shared_->pitch();
+  const Layout layout{frame.width, frame.height, width, height};
+  const bool whole = !(layout_ == layout);
+  if (whole) {
+    layout_ = layout;
+    scaler_.Configure(frame.width, frame.height, FitFourByThree(width, height));
+    for (int y = 0; y < height; ++y) std::fill_n(pixels + ptrdiff_t{y} * pitch, width, 0u);
+  }
+  if (whole || colours_format_ != SDL_PIXELFORMAT_RGB888 ||
+      std::memcmp(colours_of_.data(), frame.palette->data(), sizeof colours_of_) != 0) {
+    colours_of_ = *frame.palette;
+    colours_format_ = SDL_PIXELFORMAT_RGB888;
+    for (size_t i = 0; i < colours_.size(); ++i) {
+      const Rgb6 c = colours_of_[i];
+      colours_[i] = uint32_t{Expand6(c.r)} << 16 | uint32_t{Expand6(c.g)} << 8 | Expand6(c.b);
+    }
+  }
+  window_rects_.clear();
+  if (whole) {
+    scaler_.Draw(frame, colours_, {0, 0, frame.width, frame.height}, pixels, pitch);
+    window_rects_.push_back({0, 0, width, height});
+  } else {
+    for (const PixelRect& r : rects) {
+      scaler_.Draw(frame, colours_, r, pixels, pitch);
+      const PixelRect c = scaler_.Cover(r);
+      if (c.w > 0 && c.h > 0) window_rects_.push_back({c.x, c.y, c.w, c.h});
+    }
+  }
+  shared_->Put(window_rects_);
+}
+
 void SdlScreen::DrawRects(const Frame& frame, const std::vector<PixelRect>& rects) {
+  if (shared_ != nullptr) {
+    DrawShared(frame, rects);
+    return;
+  }
   if (!PrepareSurface()) return;
   SDL_Surface* target = surface_->format->BytesPerPixel == 4 ? surface_ : canvas_;
   const Layout layout{frame.width, frame.height, surface_->w, surface_->h};

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
@@ -23,6 +24,8 @@ struct SDL_Surface;
 struct SDL_Rect;
 
 namespace fs::platform {
+
+class XShmPixels;
 
 class SdlScreen {
  public:
@@ -43,6 +46,9 @@ class SdlScreen {
   // true when a changed frame would be presented now: once a refresh, on the refresh's
   // beat, so that frames that come at the display's rate are each shown once.
   bool WantsPresent() const;
+  // Sleeps `micros` at most, or until `wake` (a file descriptor) is readable, or, when
+  // `events`, until the window or a pad has events.
+  void WaitForEvents(int64_t micros, int wake, bool events);
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();
   // The window changed size: its pixels and the scale are made anew at the next draw.
@@ -53,10 +59,15 @@ class SdlScreen {
  private:
   // Draws the changed rectangles of the frame (all of it when the layout changed).
   void DrawRects(const Frame& frame, const std::vector<PixelRect>& rects);
+  void DrawShared(const Frame& frame, const std::vector<PixelRect>& rects);
   void DrawWithRenderer(const Frame& frame);
   bool PrepareSurface();
 
+  // Pads are looked at this often while a wait sleeps.
+  static constexpr int64_t kPadPollMicros = 8000;
+
   SDL_Window* window_ = nullptr;
+  int display_socket_ = -1;  // where the window's events come in, -1: not known
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
@@ -68,8 +79,9 @@ class SdlScreen {
     bool operator==(const Layout&) const = default;
   };
 
-  SDL_Surface* surface_ = nullptr;  // the window's pixels, when no renderer draws
-  SDL_Surface* canvas_ = nullptr;   // 32-bit pixels for a window that has fewer
+  std::unique_ptr<XShmPixels> shared_;  // the window's pixels shared with the X server
+  SDL_Surface* surface_ = nullptr;      // else SDL's window pixels, when no renderer draws
+  SDL_Surface* canvas_ = nullptr;       // 32-bit pixels for a window that has fewer
   Layout layout_;
   NearestScaler scaler_;
   std::array<uint32_t, 256> colours_{};  // the palette in the pixels' format

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/keys.h"
 #include "platform/web/page_pixels.h"
@@ -38,10 +37,6 @@ EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
 // clang-format on
 
 constexpr int64_t kPresentMicros = 16667;
-// A program this far behind real time has its lost time forgiven.
-constexpr int64_t kMaxLagMicros = 250000;
-// How far the program's clock may run ahead of the wall rather than sleep.
-constexpr int64_t kAheadMicros = 4000;
 // A program that is always behind still gives the page its turn this often, for its keys.
 constexpr int64_t kTurnMicros = 100000;
 
@@ -99,7 +94,7 @@ bool WebBackend::SameAsShown(const Frame& frame) const {
                    static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height));
 }
 
-void WebBackend::Sleep(double ms) {
+void WebBackend::PageSleep(double ms) {
   TellSteeringKeys();
   fs_page_sleep(ms);
   last_sleep_ = WallMicros();
@@ -128,44 +123,28 @@ void WebBackend::Poll(KeySink& keys) {
     const uint16_t code =
         WebKeyCode(key.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
     // A key pressed while the buffer is full is lost, as on the PC.
-    if (code != 0) session_.Type(keys, code, clock_);
+    if (code != 0) session_.Type(keys, code, clock_.now());
   }
-  session_.Deliver(clock_, keys, waiting_);
-  if (limit_ > 0 && clock_ >= limit_) session_.EndRun(limit_);
+  session_.Deliver(clock_.now(), keys, waiting_);
+  if (limit_ > 0 && clock_.now() >= limit_) session_.EndRun(limit_);
 }
 
 void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
-  constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
   struct Waiting {
     bool& flag;
     explicit Waiting(bool& f) : flag(f) { flag = true; }
     ~Waiting() { flag = false; }
   } waiting(waiting_);
-  for (;;) {
-    Poll(keys);
-    if (wake_on_key && keys.HasKey()) return;
-    if (until >= 0 && clock_ >= until) return;
-    int64_t next = until >= 0 ? until : kForever;
-    if (const int64_t due = session_.NextDue(); due >= 0) next = std::min(next, due);
-    if (limit_ > 0) next = std::min(next, limit_);
-    const int64_t wall = ProgramWall();
-    if (wall >= next) {
-      clock_ = std::max(clock_, next);
-      if (wall - clock_ > kMaxLagMicros) lag_ += wall - clock_;
-      if (WallMicros() - last_sleep_ >= kTurnMicros) Sleep(0);
-      continue;
-    }
-    // A sleep this short costs the page more than it lasts (the routines' own times of a
-    // frame are such waits): the clock goes ahead of the wall instead, and the next longer
-    // sleep gives the time back.
-    if (next - wall <= kAheadMicros && WallMicros() - last_sleep_ < kTurnMicros) {
-      clock_ = std::max(clock_, next);
-      continue;
-    }
-    Sleep(next == kForever ? -1.0 : static_cast<double>(next - wall) / 1000.0);
-    // The clock moves to the moment the page woke the program: the end of the wait or a key.
-    clock_ = std::max(clock_, std::min(ProgramWall(), next));
-  }
+  clock_.Wait(*this, session_, until, wake_on_key, keys, limit_);
+}
+
+void WebBackend::Sleep(int64_t micros, bool /*wake_on_key*/) {
+  // The page wakes the program at the end of the sleep or at a key.
+  PageSleep(micros == ProgramClock::kForever ? -1.0 : static_cast<double>(micros) / 1000.0);
+}
+
+void WebBackend::Behind() {
+  if (WallMicros() - last_sleep_ >= kTurnMicros) PageSleep(0);
 }
 
 void WebBackend::QueueAudio(const int16_t* samples, size_t count) {

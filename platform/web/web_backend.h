@@ -8,12 +8,13 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/host/program_clock.h"
 #include "platform/host/run_options.h"
 #include "platform/host/session.h"
 
 namespace fs::platform {
 
-class WebBackend : public HostBackend {
+class WebBackend : public HostBackend, private ProgramClock::Host {
  public:
   // Sound is rendered this far ahead of the clock: the page's timers are coarser than a
   // window's, and a tab in the background is woken only now and then.
@@ -27,7 +28,7 @@ class WebBackend : public HostBackend {
   HostSession& session() override { return session_; }
 
   // The program's clock moves only while the program waits, as in the window.
-  int64_t NowMicros() override { return clock_; }
+  int64_t NowMicros() override { return clock_.now(); }
   double StartSecondsSinceMidnight() override { return start_seconds_; }
 
   // A frame whose pixels equal the last one shown is not drawn again.
@@ -44,16 +45,18 @@ class WebBackend : public HostBackend {
   void QueueAudio(const int16_t* samples, size_t count) override;
 
  private:
-  int64_t WallMicros() const;
-  int64_t ProgramWall() const { return WallMicros() - lag_; }
+  int64_t WallMicros() const override;
+  void Sleep(int64_t micros, bool wake_on_key) override;
+  void Behind() override;
+  void PageSleep(double ms);
   bool SameAsShown(const Frame& frame) const;
-  void Sleep(double ms);
   void TellSteeringKeys();
 
   HostSession session_;
   double start_wall_ms_ = 0;
-  int64_t clock_ = 0;
-  int64_t lag_ = 0;       // wall time lost while the program ran slower than real time
+  // A sleep in a page costs far more than a millisecond (the routines' own times of a
+  // frame are such waits): the clock may run this far ahead of the wall instead.
+  ProgramClock clock_{4000};
   bool waiting_ = false;  // in WaitUntil: the program waits, and an {expect} may be judged
   int64_t limit_ = 0;
   double start_seconds_ = 0;

@@ -1,0 +1,55 @@
+// A window's pixels in memory shared with the X server, put on the screen without waiting
+// for the server: the next frame waits only if the server has not yet taken the last one,
+// which it has long done a frame later. (SDL's own window pixels wait for the server at
+// every update: a round trip, and a wake-up of the program, each frame.)
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Rect;
+
+namespace fs::platform {
+
+class XShmPixels {
+ public:
+  // nullptr where the window is not on an X server that shares memory with it in 32-bit
+  // pixels of 8-bit red, green and blue (0x00RRGGBB).
+  static std::unique_ptr<XShmPixels> For(SDL_Window* window);
+  ~XShmPixels();
+  XShmPixels(const XShmPixels&) = delete;
+  XShmPixels& operator=(const XShmPixels&) = delete;
+
+  // Makes the pixels `width` x `height` (new ones when the size changed) and waits until the
+  // server has taken what was last put, so that they may be written; false when they
+  // cannot be made.
+  bool Prepare(int width, int height);
+  uint32_t* pixels() const { return pixels_; }
+  int pitch() const { return pitch_; }  // in pixels
+  // Puts these rectangles of the pixels on the window.
+  void Put(const std::vector<SDL_Rect>& rects);
+
+  struct Api;
+
+ private:
+  XShmPixels() = default;
+  void Release();
+
+  const Api* api_ = nullptr;
+  void* display_ = nullptr;
+  unsigned long window_ = 0;
+  void* visual_ = nullptr;
+  int depth_ = 0;
+  void* gc_ = nullptr;
+  void* image_ = nullptr;
+  void* segment_ = nullptr;  // XShmSegmentInfo
+  uint32_t* pixels_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int pitch_ = 0;
+  unsigned long last_put_ = 0;  // the request that put them last, 0: none waits
+};
+
+}  // namespace fs::platform
