@@ -48,6 +48,8 @@ class ProgramClock {
   void MoveTo(int64_t at) {
     if (at > clock_) clock_ = at;
   }
+  // Wall time that must not count on the program's clock (the window held it paused).
+  void Forgive(int64_t micros) { lag_ += micros; }
   // The wall clock less the time forgiven: where the program's clock would be on time.
   int64_t Wall(const Host& host) const { return host.WallMicros() - lag_; }
 
