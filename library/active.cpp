@@ -42,6 +42,9 @@ namespace detail {
 void Active(int sprite_no1, int sprite_no2, int16_t& count, const Where& where) {
   RunRoutine("ACTIVE", where, [&] { CountActive(sprite_no1, sprite_no2, count); });
 }
+void Active(int sprite_no1, int sprite_no2, int& count, const Where& where) {
+  RunRoutine("ACTIVE", where, [&] { CountActive(sprite_no1, sprite_no2, count); });
+}
 
 }  // namespace detail
 

@@ -60,6 +60,10 @@ void Checkhit(int sprite_no1, int sprite_no2, int sprite_no3, int range, int16_t
               const Where& where) {
   RunRoutine("CHECKHIT", where, [&] { FindHit(sprite_no1, sprite_no2, sprite_no3, range, hit); });
 }
+void Checkhit(int sprite_no1, int sprite_no2, int sprite_no3, int range, int& hit,
+              const Where& where) {
+  RunRoutine("CHECKHIT", where, [&] { FindHit(sprite_no1, sprite_no2, sprite_no3, range, hit); });
+}
 
 }  // namespace detail
 

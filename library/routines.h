@@ -45,12 +45,13 @@ void DELETE(IntArg sprite_no1, IntArg sprite_no2, Where where = Where::current()
 void ACTIVE(IntArg sprite_no1, IntArg sprite_no2, IntArg count, Where where = Where::current());
 namespace detail {
 void Active(int sprite_no1, int sprite_no2, int16_t& count, const Where& where);
+void Active(int sprite_no1, int sprite_no2, int& count, const Where& where);
 }  // namespace detail
-// The same with whole numbers and an int16_t variable, with no argument objects to build.
+// The same with whole numbers and an int or int16_t variable, with no argument objects.
 // Sprite.no2 is a value here: a variable given for it is written back (see above).
-template <detail::PlainNumber N1, class N2>
+template <detail::PlainNumber N1, class N2, detail::PlainNumber Count>
 requires detail::PlainNumber<std::remove_cvref_t<N2>> &&
-    (!detail::kVariable<N2>)inline void ACTIVE(N1 sprite_no1, N2&& sprite_no2, int16_t& count,
+    (!detail::kVariable<N2>)inline void ACTIVE(N1 sprite_no1, N2&& sprite_no2, Count& count,
                                                Where where = Where::current()) {
   detail::Active(sprite_no1, sprite_no2, count, where);
 }
@@ -94,11 +95,13 @@ void CHECKHIT(IntArg sprite_no1, IntArg sprite_no2, IntArg sprite_no3, IntArg ra
 namespace detail {
 void Checkhit(int sprite_no1, int sprite_no2, int sprite_no3, int range, int16_t& hit,
               const Where& where);
+void Checkhit(int sprite_no1, int sprite_no2, int sprite_no3, int range, int& hit,
+              const Where& where);
 }  // namespace detail
-// The same with whole numbers and an int16_t variable, with no argument objects to build.
+// The same with whole numbers and an int or int16_t variable, with no argument objects.
 template <detail::PlainNumber N1, detail::PlainNumber N2, detail::PlainNumber N3,
-          detail::PlainNumber Range>
-inline void CHECKHIT(N1 sprite_no1, N2 sprite_no2, N3 sprite_no3, Range range, int16_t& hit,
+          detail::PlainNumber Range, detail::PlainNumber Hit>
+inline void CHECKHIT(N1 sprite_no1, N2 sprite_no2, N3 sprite_no3, Range range, Hit& hit,
                      Where where = Where::current()) {
   detail::Checkhit(sprite_no1, sprite_no2, sprite_no3, range, hit, where);
 }
@@ -113,12 +116,14 @@ void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg directi
 namespace detail {
 void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
           int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where);
+void Info(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
+          std::string& edge, int& pixelspermove, const Where& where);
 }  // namespace detail
-// The same, called the usual way (a whole number and int16_t variables), with no argument
-// objects to build: a game asks this of many sprites in every frame.
-template <detail::PlainNumber Number>
-inline void INFO(Number sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
-                 int16_t& char_no, std::string& edge, int16_t& pixelspermove,
+// The same, called the usual way (a whole number, and int or int16_t variables all of one
+// type), with no argument objects to build: a game asks this of many sprites every frame.
+template <detail::PlainNumber Number, detail::PlainNumber Result>
+inline void INFO(Number sprite_no, Result& col, Result& row, Result& speed, Result& direction,
+                 Result& char_no, std::string& edge, Result& pixelspermove,
                  Where where = Where::current()) {
   detail::Info(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
 }

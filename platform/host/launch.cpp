@@ -39,6 +39,7 @@ constexpr CommonOption kCommonOptions[] = {
     {"--wav", "FILE.wav", "write the music into a WAV file"},
     {"--gif", "FILE.gif", "record the whole run as an animated GIF ({gif F.gif}...{gif}: a part)"},
     {"--seconds", "S", "end the run after S seconds of the program's clock (headless: 600)"},
+    {"--overlay", "", "draw each sprite's number, box, direction and speed over shots and clips"},
     {"--record", "FILE", "write the keys pressed in the window as a script for --keys @FILE"},
     {"--help", "", "show this help"},
 };
@@ -117,6 +118,9 @@ RunOptions Parse(int argc, char** argv, const ProgramInfo& info) {
       keys = value();
     } else if (arg == "--shot") {
       options.shot_path = value();
+    } else if (arg == "--overlay") {
+      flag();
+      options.overlay = true;
     } else if (arg == "--text") {
       options.text_path = value();
     } else if (arg == "--wav") {
@@ -186,6 +190,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     return 1;
   }
 
+  backend->session().SetOverlay(options.overlay);
   CatchStopSignals();
   const StopWatch stop_watch(
       info.name, [&backend] { backend->LookWhileBusy(); }, [&backend] { backend->WakeFromWait(); });
@@ -218,7 +223,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     }
     if (machine) backend->Ended(machine->CurrentFrame());
     if (!options.shot_path.empty() && machine) {
-      if (!WritePng(options.shot_path, machine->CurrentFrame())) {
+      if (!WritePng(options.shot_path, backend->session().ShownFrame())) {
         std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name,
                      options.shot_path.c_str());
         if (status == 0) status = 1;

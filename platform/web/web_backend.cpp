@@ -37,6 +37,7 @@ EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
 // clang-format on
 
 constexpr int64_t kPresentMicros = 16667;
+constexpr uint16_t kOverlayKey = KeySink::kExtended + 67;  // F9
 // A program that is always behind still gives the page its turn this often, for its keys.
 constexpr int64_t kTurnMicros = 100000;
 
@@ -68,8 +69,9 @@ int64_t WebBackend::WallMicros() const {
   return std::llround((emscripten_get_now() - start_wall_ms_) * 1000.0);
 }
 
-void WebBackend::Present(const Frame& frame) {
-  session_.Presented(frame);
+void WebBackend::Present(const Frame& given) {
+  session_.Presented(given);
+  const Frame frame = session_.overlay() ? session_.ShownFrame() : given;
   if (frame.pixels == nullptr || frame.palette == nullptr || frame.width <= 0 ||
       static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) > rgba_.size()) {
     return;
@@ -123,6 +125,12 @@ void WebBackend::Poll(KeySink& keys) {
     const uint16_t code =
         WebKeyCode(key.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
     // A key pressed while the buffer is full is lost, as on the PC.
+    if (code == kOverlayKey) {
+      // F9 shows or hides the overlay, as in the window; it does not reach the program.
+      session_.SetOverlay(!session_.overlay());
+      Present(session_.CurrentFrame());
+      continue;
+    }
     if (code != 0) session_.Type(keys, code, clock_.now());
   }
   session_.Deliver(clock_.now(), keys, waiting_);

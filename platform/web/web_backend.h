@@ -54,7 +54,9 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
 
   HostSession session_;
   double start_wall_ms_ = 0;
-  ProgramClock clock_;
+  // A sleep in a page costs far more than a millisecond (the routines' own times of a
+  // frame are such waits): the clock may run this far ahead of the wall instead.
+  ProgramClock clock_{4000};
   bool waiting_ = false;  // in WaitUntil: the program waits, and an {expect} may be judged
   int64_t limit_ = 0;
   double start_seconds_ = 0;

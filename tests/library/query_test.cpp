@@ -121,9 +121,22 @@ TEST_F(LibraryTest, InfoReportsTheKeyStepOfAKeyboardSprite) {
   EXPECT_EQ(info.edge, "");
 }
 
-// A game's usual call (int16_t variables, whole numbers) takes a shorter way than one with
-// int variables: both must report the same, errors included.
-TEST_F(LibraryTest, Int16VariablesGetWhatIntVariablesGet) {
+// A game's usual call (whole numbers, and int or int16_t variables of one type) takes a
+// shorter way than one with argument objects (here: a real sprite number, which they
+// round): all must report the same, errors included.
+template <class Result>
+std::vector<int> InfoAs(double sprite_no, bool through_objects, std::string& edge) {
+  Result col = -1, row = -1, speed = -1, direction = -1, char_no = -1, pixels = -1;
+  edge = "old";
+  if (through_objects) {
+    INFO(sprite_no * 1.0, col, row, speed, direction, char_no, edge, pixels);
+  } else {
+    INFO(static_cast<int>(sprite_no), col, row, speed, direction, char_no, edge, pixels);
+  }
+  return {col, row, speed, direction, char_no, pixels};
+}
+
+TEST_F(LibraryTest, PlainVariablesGetWhatArgumentObjectsGet) {
   DefineThreeChars();
   CREATE(1, 1, 100, 100, 0, 4, 90, "S", "S", "");
   CREATE(2, 2, 280, 100, 40, 6, 90, "S", "S", "");  // stays at the right edge
@@ -131,35 +144,44 @@ TEST_F(LibraryTest, Int16VariablesGetWhatIntVariablesGet) {
   Control(3, "Y", "Y", 7, {}, {}, {}, {kRightArrow, 2});
   for (int frame = 0; frame < 20; ++frame) MOVE();
   for (int s = 1; s <= 3; ++s) {
-    const SpriteInfo wide = InfoOf(s);
-    int16_t col = -1, row = -1, speed = -1, direction = -1, char_no = -1, pixels = -1;
-    std::string edge = "old";
-    INFO(s, col, row, speed, direction, char_no, edge, pixels);
-    EXPECT_EQ((std::vector<int>{col, row, speed, direction, char_no, pixels}),
-              (std::vector<int>{wide.col, wide.row, wide.speed, wide.direction, wide.char_no,
-                                wide.pixelspermove}))
-        << "sprite " << s;
-    EXPECT_EQ(edge, wide.edge) << "sprite " << s;
+    std::string by_objects, narrow, wide;
+    const std::vector<int> expected = InfoAs<int>(s, true, by_objects);
+    EXPECT_EQ(InfoAs<int16_t>(s, false, narrow), expected) << "sprite " << s;
+    EXPECT_EQ(InfoAs<int>(s, false, wide), expected) << "sprite " << s;
+    EXPECT_EQ(narrow, by_objects);
+    EXPECT_EQ(wide, by_objects);
+    if (s == 2) {
+      EXPECT_EQ(by_objects, "R");
+    }
+    if (s == 3) {
+      EXPECT_EQ(expected[5], 7) << "a steered sprite's key step";
+    }
   }
-  EXPECT_EQ(InfoOf(2).edge, "R");
 
   int16_t hit = -1, count = -1;
-  int wide_hit = -1;
+  int wide_hit = -1, wide_count = -1, by_objects = -1;
   CHECKHIT(1, 2, 3, 10, hit);
   CHECKHIT(1, 2, 3, 10, wide_hit);
+  CHECKHIT(1.0, 2, 3, 10, by_objects);
+  EXPECT_EQ(by_objects, 3);
   EXPECT_EQ(hit, 3);
   EXPECT_EQ(wide_hit, 3);
   ACTIVE(1, 3, count);
-  EXPECT_EQ(count, ActiveCount(1, 3));
+  ACTIVE(1, 3, wide_count);
+  ACTIVE(1.0, 3, by_objects);
+  EXPECT_EQ(by_objects, 3);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(wide_count, 3);
 
   int16_t c = 0, r = 0, sp = 0, d = 0, ch = 0, p = 0;
   std::string e;
   const Raised info = Catch([&] { INFO(91, c, r, sp, d, ch, e, p); });
   EXPECT_EQ(info.number, 191);
-  EXPECT_EQ(info.message, Catch([] { InfoOf(91); }).message);
+  EXPECT_EQ(info.message, Catch([&] { InfoAs<int>(91.0, true, e); }).message);
+  EXPECT_EQ(Catch([&] { InfoAs<int>(-1, false, e); }).number, 9);
   EXPECT_EQ(Catch([&] { CHECKHIT(1, 5, 3, 6, hit); }).number, 131);
   EXPECT_EQ(hit, 0) << "Hit is cleared before the checks";
-  EXPECT_EQ(Catch([&] { ACTIVE(5, 3, count); }).number, 102);
+  EXPECT_EQ(Catch([&] { ACTIVE(5, 3, wide_count); }).number, 102);
 }
 
 struct CornerCase {
