@@ -487,3 +487,35 @@ describe("the overlay in the page", oneAtATime, () => {
     await page.close();
   });
 });
+
+describe("pausing the page", oneAtATime, () => {
+  test("F10 holds the game, each F10 lets a frame run, Shift+F10 runs on", async () => {
+    const page = await web.open(browser, site.url + "/mygame/");
+    await page.keyboard.press("x");
+    await web.sleep(500);
+    const snapshot = () => page.evaluate(async () => {
+      const blob = await fsPage.snapshot();
+      return Array.from(new Uint8Array(await blob.arrayBuffer())).join(",");
+    });
+    await page.keyboard.press("F10");
+    await web.sleep(300);
+    const held = await snapshot();
+    await web.sleep(600);
+    assert.equal(await snapshot(), held, "nothing moves while paused");
+    // The targets move every fifth frame: a few steps show them moved.
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press("F10");
+      await web.sleep(100);
+    }
+    const stepped = await snapshot();
+    assert.notEqual(stepped, held, "the steps moved the targets");
+    await web.sleep(600);
+    assert.equal(await snapshot(), stepped, "held again after the steps");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("F10");
+    await page.keyboard.up("Shift");
+    await web.until("the game to run on", async () => (await snapshot()) !== stepped);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
