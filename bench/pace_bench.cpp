@@ -34,7 +34,7 @@ class TimedRun {
     library::MusicSwitch = music ? "Y" : "N";
     machine_.PushKey(' ');
   }
-  // Called by the game's frame hook: presses `key` (0: none) when the buffer is empty.
+  // Called by the frame watcher: presses `key` (0: none) when the buffer is empty.
   void Frame(uint16_t key) {
     ++frames_;
     if (frames_ == 1) first_ = machine_.Now();

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "library/where.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
 
@@ -28,21 +29,29 @@ template <class T>
 inline constexpr bool kVariable =
     std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
 
+// "Overflow" at the game's line that gave the value.
+[[noreturn]] inline void RaiseOverflowAt(const Where& at) {
+  platform::BasicError error(platform::kOverflow, platform::RuntimeMessage(platform::kOverflow),
+                             false);
+  error.SetPlace(at.file_name(), static_cast<unsigned>(at.line()));
+  throw error;
+}
+
 // A number given as a value, as BASIC passes it to a whole-number parameter: a real is
-// rounded (half to even), and a value no int can hold raises "Overflow".
+// rounded (half to even), and a value no int can hold raises "Overflow" at `at`.
 template <class T>
-int ValueOf(T value) {
+int ValueOf(T value, const Where& at = Where()) {
   if constexpr (std::is_enum_v<T>) {
-    return ValueOf(static_cast<std::underlying_type_t<T>>(value));
+    return ValueOf(static_cast<std::underlying_type_t<T>>(value), at);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!(value > static_cast<T>(INT_MIN) - 1 && value < static_cast<T>(INT_MAX) + 1)) {
-      platform::RaiseRuntimeError(platform::kOverflow);
+      RaiseOverflowAt(at);
     }
     return static_cast<int>(platform::RoundHalfEven(static_cast<double>(value)));
   } else if constexpr (sizeof(T) < sizeof(int)) {
     return static_cast<int>(value);  // characters too, which in_range does not take
   } else {
-    if (!std::in_range<int>(value)) platform::RaiseRuntimeError(platform::kOverflow);
+    if (!std::in_range<int>(value)) RaiseOverflowAt(at);
     return static_cast<int>(value);
   }
 }
@@ -62,7 +71,8 @@ class IntArg {
   IntArg(IntArg& outer) : outer_(&outer), value_(outer.value_) {}  // NOLINT
   // Any other number is a value; a variable of another type is refused.
   template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, IntArg>) IntArg(T&& value) {  // NOLINT
+  requires(!std::is_same_v<std::remove_cvref_t<T>, IntArg>)
+      IntArg(T&& value, Where at = Where::current()) {  // NOLINT
     using Type = std::remove_cvref_t<T>;
     static_assert(detail::kNumberType<Type>,
                   "FUNSPRITE: a number argument takes an int16_t or int variable (written back) "
@@ -71,7 +81,9 @@ class IntArg {
                   "FUNSPRITE: a number argument is written back only into an int16_t or int "
                   "variable; declare this variable as int16_t or int (or pass a value such as "
                   "5 or x + 1)");
-    if constexpr (detail::kNumberType<Type>) value_ = detail::ValueOf(static_cast<Type>(value));
+    if constexpr (detail::kNumberType<Type>) {
+      value_ = detail::ValueOf(static_cast<Type>(value), at);
+    }
   }
   IntArg(const IntArg&) = delete;
   IntArg& operator=(const IntArg&) = delete;

@@ -170,7 +170,7 @@ template <std::floating_point T>
     "PAUSE waits whole seconds: a real such as 0.5 is rounded to a whole number, "
     "and PAUSE(0) waits for a key; pass a whole number of seconds")]] void
 PAUSE(T seconds, Where where = Where::current()) {
-  PAUSE(IntArg(std::move(seconds)), where);
+  PAUSE(IntArg(std::move(seconds), where), where);
 }
 // result := a random whole number between low and high, given in either order.
 void RANDOM(IntArg low, IntArg high, IntArg result, Where where = Where::current());

@@ -95,15 +95,18 @@ int main() {
   std::vector<double> frames;
   std::vector<double> moves;
   Clock::time_point start = Clock::now();
+  bool timing_moves = false;  // MOVE calls the watcher too
   fs::library::WatchFrames([&] {
-    if (++frame % kBatchFrames != 0) return;
+    if (timing_moves || ++frame % kBatchFrames != 0) return;
     if (static_cast<int>(frames.size()) < kBatches) {
       // Whole frames: MOVE and the game's own steps.
       frames.push_back(MicrosSince(start) / kBatchFrames);
     } else {
       // MOVE alone, on the game's sprites as they are in this frame.
       start = Clock::now();
+      timing_moves = true;
       for (int i = 0; i < kBatchMoves; ++i) fs::library::MOVE();
+      timing_moves = false;
       moves.push_back(MicrosSince(start) / kBatchMoves);
       if (static_cast<int>(moves.size()) == kBatches) {
         Report("frame", frames);

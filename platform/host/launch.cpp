@@ -39,6 +39,7 @@ constexpr CommonOption kCommonOptions[] = {
     {"--wav", "FILE.wav", "write the music into a WAV file"},
     {"--gif", "FILE.gif", "record the whole run as an animated GIF ({gif F.gif}...{gif}: a part)"},
     {"--seconds", "S", "end the run after S seconds of the program's clock (headless: 600)"},
+    {"--overlay", "", "draw each sprite's number, box, direction and speed over shots and clips"},
     {"--record", "FILE", "write the keys pressed in the window as a script for --keys @FILE"},
     {"--help", "", "show this help"},
 };
@@ -60,13 +61,20 @@ void PrintHelp(const ProgramInfo& info) {
       "  2  the command line was wrong\n"
       "  3  the run ended while a game's error screen waited for C\n"
       "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
-      "  5  the screen did not show what the key script's {expect TEXT} asked for\n"
-      "  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n",
+      "  5  the screen did not show what the key script's {expect TEXT} asked for\n",
       kStallSeconds);
   for (const auto& [status, meaning] : info.statuses) {
     std::printf("  %d  %s\n", status, meaning.c_str());
   }
-  std::printf("An error that ends a run is also written on standard error.\n");
+  std::printf(
+      "  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n"
+      "An error that ends a run is also written on standard error.\n"
+      "\nKeys of the window (they never reach the program):\n"
+      "  F9         show or hide each sprite's number, speed, box and direction\n"
+      "  F10        pause, then step one frame a press; Shift+F10 or Pause runs on\n"
+      "  F11        start or stop a clip fsclip-001.gif ... in the current folder\n"
+      "  F12        save the screen as fsshot-001.png ... in the current folder\n"
+      "  Alt+Enter  switch between full screen and the window\n");
 }
 
 double ReadSeconds(const std::string& text) {
@@ -117,6 +125,9 @@ RunOptions Parse(int argc, char** argv, const ProgramInfo& info) {
       keys = value();
     } else if (arg == "--shot") {
       options.shot_path = value();
+    } else if (arg == "--overlay") {
+      flag();
+      options.overlay = true;
     } else if (arg == "--text") {
       options.text_path = value();
     } else if (arg == "--wav") {
@@ -186,6 +197,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     return 1;
   }
 
+  backend->session().SetOverlay(options.overlay);
   CatchStopSignals();
   const StopWatch stop_watch(
       info.name, [&backend] { backend->LookWhileBusy(); }, [&backend] { backend->WakeFromWait(); });
@@ -218,7 +230,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     }
     if (machine) backend->Ended(machine->CurrentFrame());
     if (!options.shot_path.empty() && machine) {
-      if (!WritePng(options.shot_path, machine->CurrentFrame())) {
+      if (!WritePng(options.shot_path, backend->session().ShownFrame())) {
         std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name,
                      options.shot_path.c_str());
         if (status == 0) status = 1;

@@ -39,11 +39,17 @@ class ProgramClock {
     ~Host() = default;
   };
 
+  ProgramClock() = default;
+  // A host whose sleeps cost more (a page's) lets the clock run further ahead.
+  explicit ProgramClock(int64_t early_micros) : early_(early_micros) {}
+
   int64_t now() const { return clock_; }
   // Moves the clock on to `at` (never back).
   void MoveTo(int64_t at) {
     if (at > clock_) clock_ = at;
   }
+  // Wall time that must not count on the program's clock (the window held it paused).
+  void Forgive(int64_t micros) { lag_ += micros; }
   // The wall clock less the time forgiven: where the program's clock would be on time.
   int64_t Wall(const Host& host) const { return host.WallMicros() - lag_; }
 
@@ -59,7 +65,7 @@ class ProgramClock {
       if (const int64_t due = session.NextDue(); due >= 0 && due < next) next = due;
       if (limit > 0 && limit < next) next = limit;
       const int64_t wall = Wall(host);
-      if (next != kForever && wall >= next - kEarlyMicros) {
+      if (next != kForever && wall >= next - early_) {
         MoveTo(next);
         if (wall - clock_ > kMaxLagMicros) lag_ += wall - clock_;
         host.Behind();
@@ -74,6 +80,7 @@ class ProgramClock {
  private:
   int64_t clock_ = 0;
   int64_t lag_ = 0;
+  int64_t early_ = kEarlyMicros;
 };
 
 }  // namespace fs::platform

@@ -27,6 +27,7 @@ struct RunOptions {
   double seconds = 0;
   std::string shot_path;    // --shot: the screen as the run ends, as PNG
   std::string text_path;    // --text: the screen's text as the run ends
+  bool overlay = false;     // --overlay: the sprites' overlay over shots and clips
   std::string wav_path;     // --wav: the music that played
   std::string gif_path;     // --gif: the whole run as a GIF clip
   std::string record_path;  // --record: the keys typed in the window, as a key script

@@ -72,8 +72,13 @@ Frame HostSession::CurrentFrame() const {
   return source_ != nullptr ? source_->CurrentFrame() : presented_;
 }
 
+Frame HostSession::ShownFrame() {
+  const Frame frame = CurrentFrame();
+  return overlay_on_ ? overlay_.Draw(frame) : frame;
+}
+
 bool HostSession::WriteShot(const std::string& path) {
-  if (WritePng(path, CurrentFrame())) return true;
+  if (WritePng(path, ShownFrame())) return true;
   std::fprintf(stderr, "cannot write the screenshot %s\n", path.c_str());
   ++output_failures_;
   return false;
@@ -170,7 +175,7 @@ void HostSession::DeliverTyped(int64_t now, KeySink& keys) {
 void HostSession::CatchUp(int64_t now) {
   if (now == clip_clock_) return;
   if (run_clip_.is_open() || clip_.is_open()) {
-    const Frame frame = CurrentFrame();
+    const Frame frame = ShownFrame();
     run_clip_.Capture(frame, clip_clock_);
     clip_.Capture(frame, clip_clock_);
   }
@@ -181,7 +186,7 @@ bool HostSession::StartClip(const std::string& path, int64_t now) {
   CatchUp(now);
   if (clip_open()) Finish(clip_, now);
   if (!clip_.Open(path)) return false;
-  clip_.Capture(CurrentFrame(), now);
+  clip_.Capture(ShownFrame(), now);
   return true;
 }
 
@@ -201,7 +206,7 @@ bool HostSession::Finish(GifWriter& clip, int64_t now) {
 void HostSession::CloseClips(int64_t now) {
   CatchUp(now);
   // What the program drew last, at the very end, shows too.
-  const Frame frame = CurrentFrame();
+  const Frame frame = ShownFrame();
   for (GifWriter* clip : {&clip_, &run_clip_}) {
     if (!clip->is_open()) continue;
     clip->Capture(frame, now);

@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/host/gif_writer.h"
 #include "platform/host/key_script.h"
+#include "platform/host/overlay.h"
 #include "platform/host/recording.h"
 #include "platform/host/script_player.h"
 #include "platform/host/wav_writer.h"
@@ -45,6 +46,12 @@ class HostSession {
   void Presented(const Frame& frame) { presented_ = frame; }
   // The screen as it is now, or the last frame presented before a source was attached.
   Frame CurrentFrame() const;
+  // The overlay (see overlay.h) over the screen in shots and clips (--overlay), and in the
+  // window or page while it is switched on.
+  void SetOverlay(bool on) { overlay_on_ = on; }
+  bool overlay() const { return overlay_on_; }
+  // The screen as shots, clips and the window show it: with the overlay when it is on.
+  Frame ShownFrame();
   // Writes the screen as a PNG file; false (a message on stderr) when it cannot.
   bool WriteShot(const std::string& path);
 
@@ -127,6 +134,8 @@ class HostSession {
 
   void CatchUp(int64_t now);
   bool Finish(GifWriter& clip, int64_t now);
+  Overlay overlay_;
+  bool overlay_on_ = false;
   GifWriter run_clip_;      // --gif: the whole run
   GifWriter clip_;          // a stretch of it
   int64_t clip_clock_ = 0;  // where the program's clock stood at the last look

@@ -94,7 +94,7 @@ void SdlBackend::Wake::Clear() const {
 void SdlBackend::Present(const Frame& frame) {
   const std::lock_guard lock(sdl_mutex_);
   session_.Presented(frame);
-  screen_->Show(frame);
+  screen_->Show(session_.overlay() ? session_.ShownFrame() : frame);
 }
 
 bool SdlBackend::WantsPresent() { return screen_->WantsPresent(); }
@@ -137,6 +137,25 @@ void SdlBackend::HandleKeyDown(const SDL_Event& event, KeySink& keys) {
       return;
     case KeyPress::Action::kClip:
       if (!repeat) ToggleClip();
+      return;
+    case KeyPress::Action::kOverlay:
+      if (!repeat) {
+        session_.SetOverlay(!session_.overlay());
+        screen_->Show(session_.ShownFrame());
+      }
+      return;
+    case KeyPress::Action::kStep:
+      if (paused_) {
+        ++steps_;
+      } else {
+        paused_ = true;
+      }
+      ShowTitle(true);
+      return;
+    case KeyPress::Action::kRunOn:
+      if (!repeat) paused_ = !paused_;
+      steps_ = 0;
+      ShowTitle(true);
       return;
     case KeyPress::Action::kNone:
       return;
@@ -210,6 +229,7 @@ void SdlBackend::Poll(KeySink& keys) {
 
 void SdlBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
   const std::lock_guard lock(sdl_mutex_);
+  if (paused_) HoldWhilePaused(keys);
   struct InWait {
     bool& flag;
     explicit InWait(bool& f) : flag(f) { flag = true; }
@@ -242,6 +262,30 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
     last_pump_ = WallMicros();
   }
   wake_.Clear();
+}
+
+// Paused (F10): the program is held at the start of its wait, which ends its frame, until
+// F10 lets one more frame run or Shift+F10 lets it run on. The time held does not count on
+// its clock; keys typed meanwhile reach it afterwards, in order.
+void SdlBackend::HoldWhilePaused(KeySink& keys) {
+  if (steps_ > 0) {
+    --steps_;
+    return;
+  }
+  const int64_t start = WallMicros();
+  screen_->Show(session_.ShownFrame());
+  ShowTitle(true);
+  while (paused_ && steps_ == 0) {
+    TakeStop();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100) != 0) {
+      event_time_ = clock_.now();
+      Handle(event, keys);
+    }
+  }
+  if (steps_ > 0) --steps_;
+  clock_.Forgive(WallMicros() - start);
+  ShowTitle(true);
 }
 
 // The program is busy in a loop of its own and takes no events: the close button is
@@ -307,6 +351,7 @@ void SdlBackend::ShowTitle(bool changed) {
   std::string title = title_;
   if (noted) title += " - " + title_note_;
   if (recording) title += " - recording " + session_.clip_path() + " (F11 stops)";
+  if (paused_) title += " - paused: F10 steps a frame, Shift+F10 runs on";
   SDL_SetWindowTitle(screen_->window(), title.c_str());
 }
 

@@ -2,8 +2,9 @@
 // the keyboard and gamepads (sdl_gamepad.h), the sound device and the wall clock.
 //
 // Alt+Enter toggles full screen; F12 saves the screen as fsshot-NNN.png in the current
-// directory, F11 starts and stops a GIF clip fsclip-NNN.gif there; closing the window
-// ends the program (ProgramExit{0}).
+// directory, F11 starts and stops a GIF clip fsclip-NNN.gif there; F9 shows the overlay
+// (overlay.h), F10 pauses and steps a frame at a time, Shift+F10 runs on; closing the
+// window ends the program (ProgramExit{0}).
 #pragma once
 
 #include <cstdint>
@@ -82,6 +83,7 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   void SetTitleNote(const std::string& note);
   void ShowTitle(bool changed);
   void KeepPlace();
+  void HoldWhilePaused(KeySink& keys);
   void CheckClock();
 
   std::string title_;
@@ -124,6 +126,8 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   // knows when it may pump events for a busy program.
   std::recursive_mutex sdl_mutex_;
   bool in_wait_ = false;
+  bool paused_ = false;         // F10: held at each wait, one frame a press
+  int steps_ = 0;               // frames F10 let run while paused
   int64_t wait_start_ = 0;      // the program's clock when the current wait began
   int64_t wait_until_ = -1;     // and when it ends (-1: at a key)
   std::vector<uint16_t> held_;  // keys that came while the program was busy

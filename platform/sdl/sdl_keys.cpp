@@ -73,6 +73,9 @@ KeyPress MapKeyDown(int32_t sym, uint16_t mod) {
   }
   if (sym == SDLK_F12) return {KeyPress::Action::kScreenshot, 0};
   if (sym == SDLK_F11) return {KeyPress::Action::kClip, 0};
+  if (sym == SDLK_F9) return {KeyPress::Action::kOverlay, 0};
+  if ((sym == SDLK_F10 && shift) || sym == SDLK_PAUSE) return {KeyPress::Action::kRunOn, 0};
+  if (sym == SDLK_F10) return {KeyPress::Action::kStep, 0};
   if (sym == SDLK_TAB && shift) return Key(Extended(15));
   if (const uint16_t code = Find(kKeys, sym); code != 0) return Key(code);
   if ((mod & KMOD_NUM) == 0) {

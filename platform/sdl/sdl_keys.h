@@ -1,5 +1,5 @@
 // What a key pressed in the window means: a key code as the PC gives it, or one of the
-// window's own keys (Alt+Enter, F11, F12).
+// window's own keys (Alt+Enter, F9, F10, F11, F12, Pause).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,9 @@
 namespace fs::platform {
 
 struct KeyPress {
-  enum class Action { kNone, kKey, kToggleFullScreen, kScreenshot, kClip };
+  // kOverlay: F9 shows or hides the overlay; kStep: F10 pauses, and steps a frame while
+  // paused; kRunOn: Shift+F10 or Pause pauses, or runs on while paused.
+  enum class Action { kNone, kKey, kToggleFullScreen, kScreenshot, kClip, kOverlay, kStep, kRunOn };
   Action action = Action::kNone;
   uint16_t code = 0;  // kKey: the code as KeySink takes it
 };

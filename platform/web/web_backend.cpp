@@ -37,6 +37,8 @@ EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
 // clang-format on
 
 constexpr int64_t kPresentMicros = 16667;
+constexpr uint16_t kOverlayKey = KeySink::kExtended + 67;  // F9
+constexpr uint16_t kStepKey = KeySink::kExtended + 68;     // F10
 // A program that is always behind still gives the page its turn this often, for its keys.
 constexpr int64_t kTurnMicros = 100000;
 
@@ -68,8 +70,9 @@ int64_t WebBackend::WallMicros() const {
   return std::llround((emscripten_get_now() - start_wall_ms_) * 1000.0);
 }
 
-void WebBackend::Present(const Frame& frame) {
-  session_.Presented(frame);
+void WebBackend::Present(const Frame& given) {
+  session_.Presented(given);
+  const Frame frame = session_.overlay() ? session_.ShownFrame() : given;
   if (frame.pixels == nullptr || frame.palette == nullptr || frame.width <= 0 ||
       static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) > rgba_.size()) {
     return;
@@ -120,8 +123,26 @@ void WebBackend::Poll(KeySink& keys) {
   for (;;) {
     const int modifiers = fs_page_next_key(key.data(), static_cast<int>(key.size()));
     if (modifiers < 0) break;
+    const bool shift = (modifiers & 1) != 0;
     const uint16_t code =
-        WebKeyCode(key.data(), {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0});
+        WebKeyCode(key.data(), {shift, (modifiers & 2) != 0, (modifiers & 4) != 0});
+    // F9, F10 and Shift+F10 are the page's, as in the window; they do not reach the program.
+    if (code == kOverlayKey) {
+      session_.SetOverlay(!session_.overlay());
+      Present(session_.CurrentFrame());
+      continue;
+    }
+    if (code == kStepKey) {
+      if (shift) {
+        paused_ = !paused_;
+        steps_ = 0;
+      } else if (paused_) {
+        ++steps_;
+      } else {
+        paused_ = true;
+      }
+      continue;
+    }
     // A key pressed while the buffer is full is lost, as on the PC.
     if (code != 0) session_.Type(keys, code, clock_.now());
   }
@@ -129,7 +150,24 @@ void WebBackend::Poll(KeySink& keys) {
   if (limit_ > 0 && clock_.now() >= limit_) session_.EndRun(limit_);
 }
 
+// Paused (F10): held at the start of the wait that ends a frame until F10 lets one more
+// frame run or Shift+F10 runs on; the time held does not count on the program's clock.
+void WebBackend::HoldWhilePaused(KeySink& keys) {
+  if (steps_ > 0) {
+    --steps_;
+    return;
+  }
+  const int64_t start = WallMicros();
+  while (paused_ && steps_ == 0) {
+    PageSleep(100);
+    Poll(keys);
+  }
+  if (steps_ > 0) --steps_;
+  clock_.Forgive(WallMicros() - start);
+}
+
 void WebBackend::WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) {
+  if (paused_) HoldWhilePaused(keys);
   struct Waiting {
     bool& flag;
     explicit Waiting(bool& f) : flag(f) { flag = true; }

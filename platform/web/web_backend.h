@@ -49,13 +49,18 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
   void Sleep(int64_t micros, bool wake_on_key) override;
   void Behind() override;
   void PageSleep(double ms);
+  void HoldWhilePaused(KeySink& keys);
   bool SameAsShown(const Frame& frame) const;
   void TellSteeringKeys();
 
   HostSession session_;
   double start_wall_ms_ = 0;
-  ProgramClock clock_;
+  // A sleep in a page costs far more than a millisecond (the routines' own times of a
+  // frame are such waits): the clock may run this far ahead of the wall instead.
+  ProgramClock clock_{4000};
   bool waiting_ = false;  // in WaitUntil: the program waits, and an {expect} may be judged
+  bool paused_ = false;   // F10: held at each wait, one frame a press
+  int steps_ = 0;         // frames F10 let run while paused
   int64_t limit_ = 0;
   double start_seconds_ = 0;
   int sample_rate_ = 0;

@@ -61,6 +61,8 @@ TEST(Mistakes, EachSaysWhereAndEndsWithItsStatus) {
        "tune: Illegal function call (error 5) - In the tune \"CDEFGABX\" of MUSIC, called from "
        "tune.cpp line 5\n",
        1},
+      {"overflow", "  CREATE(1, 1, 10, 10, 0, 1, 1e10, \"S\", \"S\", \"\");",
+       "overflow: Overflow (error 6) - At overflow.cpp line 4\n", 1},
       {"create", "  CREATE(91, 1, 10, 10, 0, 1, 90, \"S\", \"S\", \"\");",
        "create: CALL CREATE: Sprite.no is less than 0 or greater than  90 (error 151) - Called "
        "from create.cpp line 4\n",

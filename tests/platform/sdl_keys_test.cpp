@@ -42,6 +42,14 @@ void Text(const char* text) {
   SDL_PushEvent(&event);
 }
 
+// The title of the backend's window (the only one open).
+std::string WindowTitle() {
+  for (Uint32 id = 1; id < 10000; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
+  }
+  return "";
+}
+
 class SdlKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,7 +88,7 @@ TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
                {SDLK_LEFT, kExt + 75},   {SDLK_RIGHT, kExt + 77},  {SDLK_HOME, kExt + 71},
                {SDLK_END, kExt + 79},    {SDLK_PAGEUP, kExt + 73}, {SDLK_PAGEDOWN, kExt + 81},
                {SDLK_INSERT, kExt + 82}, {SDLK_DELETE, kExt + 83}, {SDLK_F1, kExt + 59},
-               {SDLK_F10, kExt + 68}};
+               {SDLK_F8, kExt + 66}};
   for (const Case& c : cases) {
     KeyDown(c.sym);
     EXPECT_EQ(Deliver(backend), std::vector<uint16_t>{c.code}) << SDL_GetKeyName(c.sym);
@@ -89,6 +97,37 @@ TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
   Text("Q");
   Text(" ");
   EXPECT_EQ(Deliver(backend), (std::vector<uint16_t>{'Q', ' '}));
+}
+
+// F9 shows the overlay; F10 pauses and then lets one wait (the end of a frame) through a
+// press, Shift+F10 runs on. None of them reaches the program; keys typed while it is held
+// reach it afterwards.
+TEST_F(SdlKeysTest, F9ShowsTheOverlayF10StepsAFrameShiftF10RunsOn) {
+  RunOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  std::array<Rgb6, 256> palette{};
+  std::vector<uint8_t> pixels(320 * 200, 0);
+  backend.Present(Frame{320, 200, pixels.data(), &palette});
+  KeyDown(SDLK_F9);
+  EXPECT_TRUE(Deliver(backend).empty());
+  EXPECT_TRUE(backend.session().overlay());
+
+  KeyDown(SDLK_F10);
+  EXPECT_TRUE(Deliver(backend).empty());
+  EXPECT_EQ(WindowTitle(), "fstest - paused: F10 steps a frame, Shift+F10 runs on");
+  // Held at the start of the next wait until F10 lets it through.
+  Text("a");
+  KeyDown(SDLK_F10);
+  const int64_t before = backend.NowMicros();
+  EXPECT_EQ(Deliver(backend), std::vector<uint16_t>{'a'});
+  EXPECT_LT(backend.NowMicros() - before, 100000) << "the time held does not count";
+  KeyDown(SDLK_F10, KMOD_LSHIFT);
+  EXPECT_TRUE(Deliver(backend).empty());
+  EXPECT_EQ(WindowTitle(), "fstest");
+  KeyDown(SDLK_F9);
+  Deliver(backend);
+  EXPECT_FALSE(backend.session().overlay());
 }
 
 TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
@@ -104,14 +143,6 @@ TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
   KeyDown(SDLK_F12);
   Deliver(backend);
   EXPECT_TRUE(fsys::exists(dir_ / "fsshot-002.png"));
-}
-
-// The title of the backend's window (the only one open).
-std::string WindowTitle() {
-  for (Uint32 id = 1; id < 10000; ++id) {
-    if (SDL_Window* window = SDL_GetWindowFromID(id)) return SDL_GetWindowTitle(window);
-  }
-  return "";
 }
 
 TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {

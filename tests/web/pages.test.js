@@ -447,3 +447,75 @@ describe("a gamepad in the page", oneAtATime, () => {
     await page.close();
   });
 });
+
+// The yellow pixels (the overlay's ink) of what the page shows now.
+async function overlayPixels(page) {
+  return page.evaluate(async () => {
+    const image = await new Promise((resolve, reject) => {
+      fsPage.snapshot().then((blob) => {
+        const loaded = new Image();
+        loaded.onload = () => resolve(loaded);
+        loaded.onerror = reject;
+        loaded.src = URL.createObjectURL(blob);
+      });
+    });
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    let yellow = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 0) ++yellow;
+    }
+    return yellow;
+  });
+}
+
+describe("the overlay in the page", oneAtATime, () => {
+  test("F9 shows each sprite's box and label over the game, and hides them again", async () => {
+    const page = await web.open(browser, site.url + "/mygame/");
+    await page.keyboard.press("x");  // the template's title screen takes any key
+    await web.sleep(1000);
+    assert.equal(await overlayPixels(page), 0);
+    await page.keyboard.press("F9");
+    await web.until("the overlay", async () => (await overlayPixels(page)) > 200);
+    await page.keyboard.press("F9");
+    await web.until("the overlay gone", async () => (await overlayPixels(page)) === 0);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe("pausing the page", oneAtATime, () => {
+  test("F10 holds the game, each F10 lets a frame run, Shift+F10 runs on", async () => {
+    const page = await web.open(browser, site.url + "/mygame/");
+    await page.keyboard.press("x");
+    await web.sleep(500);
+    const snapshot = () => page.evaluate(async () => {
+      const blob = await fsPage.snapshot();
+      return Array.from(new Uint8Array(await blob.arrayBuffer())).join(",");
+    });
+    await page.keyboard.press("F10");
+    await web.sleep(300);
+    const held = await snapshot();
+    await web.sleep(600);
+    assert.equal(await snapshot(), held, "nothing moves while paused");
+    // The targets move every fifth frame: a few steps show them moved.
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.press("F10");
+      await web.sleep(100);
+    }
+    const stepped = await snapshot();
+    assert.notEqual(stepped, held, "the steps moved the targets");
+    await web.sleep(600);
+    assert.equal(await snapshot(), stepped, "held again after the steps");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("F10");
+    await page.keyboard.up("Shift");
+    await web.until("the game to run on", async () => (await snapshot()) !== stepped);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});

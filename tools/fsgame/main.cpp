@@ -32,7 +32,7 @@ void PrintHelp() {
       "\n"
       "Exit status: the game's own (0 it ended normally, 1 a run-time error, 2 bad options,\n"
       "3 it ended on a library error's screen, 4 headless and never waited, 5 a key script's\n"
-      "{expect} failed), or:\n"
+      "{expect} failed, 130 and 143 Ctrl+C and SIGTERM), or:\n"
       "  1  fsgame could not find the kit or write into its cache\n"
       "  2  fsgame's command line was wrong\n"
       "  6  the game's file did not compile: nothing ran\n");
