@@ -59,7 +59,7 @@ void PrintHelp(const ProgramInfo& info) {
       "  0  the program ended: it returned, the window was closed, the keys or the time ran out\n"
       "  1  a run-time error ended it, or the window or a file could not be made\n"
       "  2  the command line was wrong\n"
-      "  3  the run ended while a game's error screen waited for C\n"
+      "  3  the run ended while a library error's screen waited for C\n"
       "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
       "  5  the screen did not show what the key script's {expect TEXT} asked for\n",
       kStallSeconds);

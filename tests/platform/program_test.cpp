@@ -233,7 +233,7 @@ TEST(ProgramTest, HelpListsEveryOptionAndTheProgramsOwn) {
        {"Usage: fsmenu", "The distribution utility.", "--headless", "--keys SCRIPT",
         "--shot FILE.png", "--wav FILE.wav", "--gif FILE.gif", "--seconds S", "--record FILE",
         "--help", "--lpt N=PATH", "print to PATH instead of LPTn", "--fast",
-        "Exit status:", "  3  the run ended while a game's error screen waited for C",
+        "Exit status:", "  3  the run ended while a library error's screen waited for C",
         "  4  headless: the program did not wait for 10 seconds"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
   }
