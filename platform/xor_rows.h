@@ -37,11 +37,16 @@ inline void XorRows(uint8_t* target, const uint8_t* source, int rows, int stride
     Piece first = LoadPiece(target) ^ LoadPiece(source);
     Piece second{};
     if constexpr (kPieces == 2) second = LoadPiece(target + 16) ^ LoadPiece(source + 16);
-    uint8_t last = 0;
-    if constexpr (kRest == 1) last = static_cast<uint8_t>(target[W - 1] ^ source[W - 1]);
-    StorePiece(target, first);
-    if constexpr (kPieces == 2) StorePiece(target + 16, second);
-    if constexpr (kRest == 1) target[W - 1] = last;
+    if constexpr (kPieces == 1) {
+      // One piece: stored first, the last byte then combined in place (one instruction).
+      StorePiece(target, first);
+      target[W - 1] ^= source[W - 1];
+    } else {
+      const auto last = static_cast<uint8_t>(target[W - 1] ^ source[W - 1]);
+      StorePiece(target, first);
+      StorePiece(target + 16, second);
+      target[W - 1] = last;
+    }
     source += W;
     target += stride;
   }
