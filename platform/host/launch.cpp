@@ -61,12 +61,12 @@ void PrintHelp(const ProgramInfo& info) {
       "  2  the command line was wrong\n"
       "  3  the run ended while a game's error screen waited for C\n"
       "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
-      "  5  the screen did not show what the key script's {expect TEXT} asked for\n"
-      "  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n",
+      "  5  the screen did not show what the key script's {expect TEXT} asked for\n",
       kStallSeconds);
   for (const auto& [status, meaning] : info.statuses) {
     std::printf("  %d  %s\n", status, meaning.c_str());
   }
+  std::printf("  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n");
   std::printf("An error that ends a run is also written on standard error.\n");
 }
 
