@@ -59,15 +59,22 @@ void PrintHelp(const ProgramInfo& info) {
       "  0  the program ended: it returned, the window was closed, the keys or the time ran out\n"
       "  1  a run-time error ended it, or the window or a file could not be made\n"
       "  2  the command line was wrong\n"
-      "  3  the run ended while a game's error screen waited for C\n"
+      "  3  the run ended while a library error's screen waited for C\n"
       "  4  headless: the program did not wait for %g seconds of real time and was stopped\n"
       "  5  the screen did not show what the key script's {expect TEXT} asked for\n",
       kStallSeconds);
   for (const auto& [status, meaning] : info.statuses) {
     std::printf("  %d  %s\n", status, meaning.c_str());
   }
-  std::printf("  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n");
-  std::printf("An error that ends a run is also written on standard error.\n");
+  std::printf(
+      "  130, 143  Ctrl+C (SIGINT), SIGTERM ended it (a second Ctrl+C ends it at once)\n"
+      "An error that ends a run is also written on standard error.\n"
+      "\nKeys of the window (they never reach the program):\n"
+      "  F9         show or hide each sprite's number, speed, box and direction\n"
+      "  F10        pause, then step one frame a press; Shift+F10 or Pause runs on\n"
+      "  F11        start or stop a clip fsclip-001.gif ... in the current folder\n"
+      "  F12        save the screen as fsshot-001.png ... in the current folder\n"
+      "  Alt+Enter  switch between full screen and the window\n");
 }
 
 double ReadSeconds(const std::string& text) {

@@ -233,10 +233,22 @@ TEST(ProgramTest, HelpListsEveryOptionAndTheProgramsOwn) {
        {"Usage: fsmenu", "The distribution utility.", "--headless", "--keys SCRIPT",
         "--shot FILE.png", "--wav FILE.wav", "--gif FILE.gif", "--seconds S", "--record FILE",
         "--help", "--lpt N=PATH", "print to PATH instead of LPTn", "--fast",
-        "Exit status:", "  3  the run ended while a game's error screen waited for C",
+        "Exit status:", "  3  the run ended while a library error's screen waited for C",
         "  4  headless: the program did not wait for 10 seconds"}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
   }
+  for (const char* key : {"  F9 ", "  F10 ", "Shift+F10", "  F11 ", "  F12 ", "  Alt+Enter "}) {
+    EXPECT_NE(help.out.find(key), std::string::npos) << key << "\n" << help.out;
+  }
+  // A program's own statuses come with the others, before the signals'.
+  ProgramInfo disk{"fsmenu", "", {}};
+  disk.statuses.push_back({5, "a kit file failed the check"});
+  const std::string listed = Launch(
+                                 {"--help"}, [] {}, disk)
+                                 .out;
+  const size_t own = listed.find("  5  a kit file failed the check");
+  ASSERT_NE(own, std::string::npos) << listed;
+  EXPECT_LT(own, listed.find("  130, 143"));
   bool ran = false;
   EXPECT_EQ(Launch(
                 {"--headless", "--lpt", "1=out.txt", "--fast"}, [&] { ran = true; }, info)
