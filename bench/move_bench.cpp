@@ -87,7 +87,7 @@ class Bench {
  private:
   static platform::RunOptions Options() {
     platform::RunOptions options;
-    options.seconds = 1e9;  // a benchmark never runs out of virtual time
+    options.seconds = 1e9;      // a benchmark never runs out of virtual time
     options.stall_seconds = 0;  // and has no watch thread beside it
     return options;
   }
