@@ -141,9 +141,16 @@ class DiskCopy {
         // was in the way stays.
         for (const std::string& name : written_) RemoveFromFolder(folder_.get(), name);
         Line("  Errors encountered - run aborted");
-        AskUntil("Press X ", "X");
-        throw ProgramExit{kDemoRunAborted, "demo disk run aborted: " + r.name + ": " +
-                                               std::string(StatusText(status))};
+        const std::string aborted =
+            "demo disk run aborted: " + r.name + ": " + std::string(StatusText(status));
+        try {
+          AskUntil("Press X ", "X");
+        } catch (const ProgramExit& exit) {
+          // A run that ends at the question (no keys left, the window closed) still failed.
+          if (exit.status != 0) throw;
+          throw ProgramExit{kDemoRunAborted, aborted};
+        }
+        throw ProgramExit{kDemoRunAborted, aborted};
       }
     }
     Finish(Reached());

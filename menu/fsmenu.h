@@ -47,7 +47,7 @@ struct Session {
 };
 
 // The exit status of a run that a demo disk's failed check ended.
-inline constexpr int kDemoRunAborted = 5;
+inline constexpr int kDemoRunAborted = 7;
 
 // The whole program: start-up, then the menu until "X". Returns when the user leaves;
 // an aborted demo disk ends the program with ProgramExit.

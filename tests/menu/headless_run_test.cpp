@@ -147,5 +147,23 @@ TEST(HeadlessRun, ScriptedDemoDiskOnAFolderDrive) {
   }
 }
 
+// A script that ends at the abort's "Press X" has still met a failed check.
+TEST(HeadlessRun, DemoDiskAbortedFailsEvenWithoutTheX) {
+  TempDir dir;
+  Session session;
+  session.settings.kit = dir / "kit";
+  session.settings.drives[1] = dir / "stick";
+  stdfs::create_directories(session.settings.kit);
+  stdfs::create_directories(dir / "stick");
+  session.settings.manifest.clear();
+  for (std::string_view name : kKitFiles) {
+    WriteFile(session.settings.kit / name, "contents");
+    session.settings.manifest.push_back({std::string(name), 99, 0});
+  }
+  EXPECT_EQ(RunScript("M{Enter}yes{Enter}b:{Enter}", session), kDemoRunAborted);
+  EXPECT_EQ(RunScript("M{Enter}yes{Enter}b:{Enter}x{Enter}", session), kDemoRunAborted);
+  EXPECT_TRUE(stdfs::is_empty(dir / "stick"));
+}
+
 }  // namespace
 }  // namespace fs::menu::testing
