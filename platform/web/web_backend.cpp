@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -106,7 +105,7 @@ void WebBackend::PageSleep(double ms) {
 void WebBackend::TellSteeringKeys() {
   std::array<uint8_t, 160> codes{};
   const int count = SteeringKeys(codes.data(), static_cast<int>(codes.size()));
-  if (count == steering_count_ && SameBytes(codes.data(), steering_.data(), codes.size())) return;
+  if (count == steering_count_ && codes == steering_) return;
   steering_ = codes;
   steering_count_ = count;
   fs_page_steering_keys(codes.data(), count);
