@@ -43,14 +43,8 @@ std::string Place(const platform::BasicError& error, const library::Where& where
 
 void AtOperation(platform::BasicError& error, std::string_view operation, std::string_view text,
                  const library::Where& where) {
-  // A long tune is cut so that the line still fits the error screen's 80 columns.
-  constexpr size_t kShown = 24;
   std::string context(operation);
-  if (!text.empty()) {
-    context += "(\"";
-    context += text.substr(0, kShown);
-    context += text.size() > kShown ? "...\")" : "\")";
-  }
+  if (!text.empty()) context += "(" + library::QuotedTune(text) + ")";
   error.SetContext(std::move(context));
   error.SetPlace(where.file_name(), static_cast<unsigned>(where.line()));
 }

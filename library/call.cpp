@@ -31,6 +31,14 @@ void NotStarted(const char* routine, const Where& where) {
   std::exit(1);
 }
 
+std::string QuotedTune(std::string_view tune) {
+  constexpr size_t kShown = 24;
+  std::string quoted = "\"";
+  quoted += tune.substr(0, kShown);
+  quoted += tune.size() > kShown ? "...\"" : "\"";
+  return quoted;
+}
+
 void InstallErrorHandler(ErrorHandler handler) { Handler() = std::move(handler); }
 
 void RaiseLibraryError(int number, const std::string& message) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "library/frame_work.h"
 #include "library/where.h"
@@ -37,6 +38,10 @@ struct CallDepth {
   CallDepth& operator=(const CallDepth&) = delete;
 };
 }  // namespace detail
+
+// A tune as an error names it: in quotes, cut so that the line still fits the error
+// screen's 80 columns.
+std::string QuotedTune(std::string_view tune);
 
 // The kit used before RunGame started it (from main, or a global's initialiser): says
 // so and what to do, and ends the program with status 1.

@@ -103,10 +103,7 @@ void MusicFeeder() {
   try {
     platform::Play(std::string_view(piece, n));
   } catch (platform::BasicError& error) {
-    constexpr size_t kShown = 24;
-    const std::string& tune = tables.MusicTune;
-    error.SetContext("the tune \"" + tune.substr(0, kShown) +
-                     (tune.size() > kShown ? "...\"" : "\"") + " of MUSIC");
+    error.SetContext("the tune " + QuotedTune(tables.MusicTune) + " of MUSIC");
     // The piece is the game's MUSIC call carried on, whatever routine or statement the
     // feeder happens to run in: that call is the one to blame, and the one resumed after.
     HandleError(error, tables.MusicCall);

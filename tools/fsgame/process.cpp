@@ -14,7 +14,11 @@ extern char** environ;
 
 namespace fs::fsgame {
 
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
+namespace {
+
+// Start's work; with `output` >= 0 the child writes its standard output and error there.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+            int output) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -40,12 +44,26 @@ pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, output, 2);
+  }
   pid_t pid = -1;
-  const int error = argv[0].find('/') == std::string::npos
-                        ? posix_spawnp(&pid, args[0], nullptr, &attributes, args.data(), env.data())
-                        : posix_spawn(&pid, args[0], nullptr, &attributes, args.data(), env.data());
+  const int error =
+      argv[0].find('/') == std::string::npos
+          ? posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data())
+          : posix_spawn(&pid, args[0], &actions, &attributes, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   return error == 0 ? pid : -1;
+}
+
+}  // namespace
+
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env) {
+  return Spawn(argv, extra_env, -1);
 }
 
 int Wait(pid_t pid) {
@@ -66,18 +84,7 @@ int Run(const std::vector<std::string>& argv) {
 int RunCaptured(const std::vector<std::string>& argv, std::string& output) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) return 127;
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
-  pid_t pid = -1;
-  const int error = argv[0].find('/') == std::string::npos
-                        ? posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
-                        : posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = Spawn(argv, {}, pipe_ends[1]);
   close(pipe_ends[1]);
   char buffer[4096];
   for (;;) {
@@ -89,7 +96,7 @@ int RunCaptured(const std::vector<std::string>& argv, std::string& output) {
     }
   }
   close(pipe_ends[0]);
-  return error == 0 ? Wait(pid) : 127;
+  return pid < 0 ? 127 : Wait(pid);
 }
 
 void Stop(pid_t pid, std::chrono::milliseconds grace) {

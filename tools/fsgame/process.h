@@ -20,7 +20,7 @@ int Wait(pid_t pid);
 // Runs a program and waits for it; 127 when it cannot start.
 int Run(const std::vector<std::string>& argv);
 
-// Runs a program and waits for it, with what it writes on standard output and standard
+// Runs a program as Start does and waits for it, with what it writes on standard output and standard
 // error in `output`, in the order written; 127 when it cannot start.
 int RunCaptured(const std::vector<std::string>& argv, std::string& output);
 
