@@ -148,7 +148,6 @@ class DiskCopy {
         } catch (const ProgramExit& exit) {
           // A run that ends at the question (no keys left, the window closed) still failed.
           if (exit.status != 0) throw;
-          throw ProgramExit{kDemoRunAborted, aborted};
         }
         throw ProgramExit{kDemoRunAborted, aborted};
       }

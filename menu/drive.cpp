@@ -14,7 +14,6 @@
 #include <cstring>
 #include <random>
 #include <span>
-#include <vector>
 
 namespace fs::menu {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/errors.h"
+#include "platform/line_points.h"
 #include "platform/machine.h"
 #include "platform/put_image.h"
 #include "platform/xor_rows.h"
@@ -176,25 +177,7 @@ void Machine::DrawLine(int x1, int y1, int x2, int y2, int attribute, LineForm f
     }
     return;
   }
-  // Bresenham, both ends included.
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (int x = x1, y = y1;;) {
-    plot(x, y);
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * error;
-    if (e2 >= dy) {
-      error += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      error += dx;
-      y += sy;
-    }
-  }
+  ForEachLinePoint(x1, y1, x2, y2, plot);
 }
 
 void Machine::GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) const {

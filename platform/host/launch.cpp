@@ -236,9 +236,8 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
         if (status == 0) status = 1;
       }
     }
-    if (!options.text_path.empty() && machine && !backend->session().WriteText(options.text_path)) {
-      if (status == 0) status = 1;
-    }
+    // A file not written counts among the session's output failures.
+    if (!options.text_path.empty() && machine) backend->session().WriteText(options.text_path);
     backend->session().CloseClips(backend->NowMicros());  // while the screen is still there
   }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/font.h"
+#include "platform/line_points.h"
 
 namespace fs::platform {
 
@@ -102,24 +103,7 @@ void Overlay::Pixel(int x, int y, uint8_t a) {
 }
 
 void Overlay::Line(int x1, int y1, int x2, int y2, uint8_t a) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    Pixel(x1, y1, a);
-    if (x1 == x2 && y1 == y2) return;
-    const int e2 = 2 * error;
-    if (e2 >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  ForEachLinePoint(x1, y1, x2, y2, [&](int x, int y) { Pixel(x, y, a); });
 }
 
 // The 8 x 8 font in the ink on the ground, so that a label reads on any picture.

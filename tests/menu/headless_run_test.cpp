@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
              "     Pay Registration by  :    VISA", "      - Expiry Date(MM/YY):    12/99"}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST(HeadlessRun, ScriptedDemoDiskOnAFolderDrive) {
-  TempDir dir;
-  Session session;
+// The kit in dir/kit and drive B: the empty folder dir/stick. The manifest gives each file its
+// own length, or `length` where one is given.
+void KitAndStick(const TempDir& dir, Session& session, std::optional<int64_t> length = {}) {
   session.settings.kit = dir / "kit";
   session.settings.drives[1] = dir / "stick";
   stdfs::create_directories(session.settings.kit);
@@ -138,8 +139,14 @@ TEST(HeadlessRun, ScriptedDemoDiskOnAFolderDrive) {
     const std::string contents = "contents of " + std::string(name);
     WriteFile(session.settings.kit / name, contents);
     session.settings.manifest.push_back(
-        {std::string(name), static_cast<int64_t>(contents.size()), 0});
+        {std::string(name), length.value_or(static_cast<int64_t>(contents.size())), 0});
   }
+}
+
+TEST(HeadlessRun, ScriptedDemoDiskOnAFolderDrive) {
+  TempDir dir;
+  Session session;
+  KitAndStick(dir, session);
   EXPECT_EQ(RunScript("M{Enter}yes{Enter}b:{Enter}n{Enter}x{Enter}", session), -1);
   for (std::string_view name : kKitFiles) {
     EXPECT_EQ(ReadFile(dir / "stick" / name), "contents of " + std::string(name));
@@ -151,15 +158,7 @@ TEST(HeadlessRun, ScriptedDemoDiskOnAFolderDrive) {
 TEST(HeadlessRun, DemoDiskAbortedFailsEvenWithoutTheX) {
   TempDir dir;
   Session session;
-  session.settings.kit = dir / "kit";
-  session.settings.drives[1] = dir / "stick";
-  stdfs::create_directories(session.settings.kit);
-  stdfs::create_directories(dir / "stick");
-  session.settings.manifest.clear();
-  for (std::string_view name : kKitFiles) {
-    WriteFile(session.settings.kit / name, "contents");
-    session.settings.manifest.push_back({std::string(name), 99, 0});
-  }
+  KitAndStick(dir, session, 99);
   EXPECT_EQ(RunScript("M{Enter}yes{Enter}b:{Enter}", session), kDemoRunAborted);
   EXPECT_EQ(RunScript("M{Enter}yes{Enter}b:{Enter}x{Enter}", session), kDemoRunAborted);
   EXPECT_TRUE(stdfs::is_empty(dir / "stick"));

@@ -246,20 +246,10 @@ std::string FatStick(Media& m, const std::string& how) {
 }
 
 const Case kCases[] = {
-    {"a FAT stick in user space",
-     [](Media& m) { return FatStick(m, "fusefat"); },
-     {"M", "YES", "A:"},
-     15,
-     kCopied,
-     -2,
-     TheKit},
-    {"a FAT stick of the kernel's",
-     [](Media& m) { return FatStick(m, "vfat"); },
-     {"M", "YES", "A:"},
-     15,
-     kCopied,
-     -2,
-     TheKit},
+    {"a FAT stick in user space", [](Media& m) { return FatStick(m, "fusefat"); }, kToTheCopy, 15,
+     kCopied, -2, TheKit},
+    {"a FAT stick of the kernel's", [](Media& m) { return FatStick(m, "vfat"); }, kToTheCopy, 15,
+     kCopied, -2, TheKit},
     {"the kit folder through bindfs, fsdemo.txt missing",
      [](Media& m) -> std::string {
        m.MakeKit();
@@ -270,7 +260,7 @@ const Case kCases[] = {
        }
        return "";
      },
-     {"M", "YES", "A:"},
+     kToTheCopy,
      15,
      {kRefused[0], kRefused[1], kRefused[2], ""},
      -2,
@@ -290,7 +280,7 @@ const Case kCases[] = {
        stdfs::create_directories(m.drive);
        return "";
      },
-     {"M", "YES", "A:"},
+     kToTheCopy,
      15,
      {"      fscode.txt  File modified - restore from original files received",
       "  Errors encountered - run aborted", "Press X ? _"},
@@ -314,10 +304,7 @@ const Case kCases[] = {
                           stdfs::perm_options::add);
        return "";
      },
-     {"M", "YES", "A:"},
-     15,
-     kCopied,
-     -2,
+     kToTheCopy, 15, kCopied, -2,
      [](const Media& m) {
        auto files = m.kit_files;
        files["notes.txt"] = "the user's notes";

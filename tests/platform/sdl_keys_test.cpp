@@ -72,13 +72,21 @@ class SdlKeysTest : public ::testing::Test {
     return keys.codes;
   }
 
+  static RunOptions Titled() {
+    RunOptions options;
+    options.title = "fstest";
+    return options;
+  }
+  // pixels_ and palette_ in the window, a black screen unless the test changes them.
+  void Show(SdlBackend& backend) { backend.Present(Frame{320, 200, pixels_.data(), &palette_}); }
+
   fsys::path dir_, old_;
+  std::array<Rgb6, 256> palette_{};
+  std::vector<uint8_t> pixels_ = std::vector<uint8_t>(320 * 200, 0);
 };
 
 TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
-  RunOptions options;
-  options.title = "fstest";
-  SdlBackend backend(std::move(options));
+  SdlBackend backend(Titled());
   constexpr uint16_t kExt = KeySink::kExtended;
   struct Case {
     SDL_Keycode sym;
@@ -103,12 +111,8 @@ TEST_F(SdlKeysTest, KeysAsThePcGivesThem) {
 // press, Shift+F10 runs on. None of them reaches the program; keys typed while it is held
 // reach it afterwards.
 TEST_F(SdlKeysTest, F9ShowsTheOverlayF10StepsAFrameShiftF10RunsOn) {
-  RunOptions options;
-  options.title = "fstest";
-  SdlBackend backend(std::move(options));
-  std::array<Rgb6, 256> palette{};
-  std::vector<uint8_t> pixels(320 * 200, 0);
-  backend.Present(Frame{320, 200, pixels.data(), &palette});
+  SdlBackend backend(Titled());
+  Show(backend);
   KeyDown(SDLK_F9);
   EXPECT_TRUE(Deliver(backend).empty());
   EXPECT_TRUE(backend.session().overlay());
@@ -131,12 +135,8 @@ TEST_F(SdlKeysTest, F9ShowsTheOverlayF10StepsAFrameShiftF10RunsOn) {
 }
 
 TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
-  RunOptions options;
-  options.title = "fstest";
-  SdlBackend backend(std::move(options));
-  std::array<Rgb6, 256> palette{};
-  std::vector<uint8_t> pixels(320 * 200, 0);
-  backend.Present(Frame{320, 200, pixels.data(), &palette});
+  SdlBackend backend(Titled());
+  Show(backend);
   KeyDown(SDLK_F12);
   EXPECT_TRUE(Deliver(backend).empty());
   EXPECT_TRUE(fsys::exists(dir_ / "fsshot-001.png"));
@@ -146,17 +146,13 @@ TEST_F(SdlKeysTest, F12SavesTheScreenAndDoesNotReachTheProgram) {
 }
 
 TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
-  RunOptions options;
-  options.title = "fstest";
-  SdlBackend backend(std::move(options));
-  std::array<Rgb6, 256> palette{};
-  palette[1] = {63, 63, 63};
-  std::vector<uint8_t> pixels(320 * 200, 0);
-  backend.Present(Frame{320, 200, pixels.data(), &palette});
+  SdlBackend backend(Titled());
+  palette_[1] = {63, 63, 63};
+  Show(backend);
   KeyDown(SDLK_F11);
   EXPECT_TRUE(Deliver(backend).empty());
   EXPECT_EQ(WindowTitle(), "fstest - recording fsclip-001.gif (F11 stops)");
-  pixels[100] = 1;
+  pixels_[100] = 1;
   Deliver(backend);
   KeyDown(SDLK_F11);
   EXPECT_TRUE(Deliver(backend).empty());
@@ -174,17 +170,13 @@ TEST_F(SdlKeysTest, F11RecordsAClipAndDoesNotReachTheProgram) {
 }
 
 TEST_F(SdlKeysTest, AltEnterIsForTheWindowNotTheProgram) {
-  RunOptions options;
-  options.title = "fstest";
-  SdlBackend backend(std::move(options));
+  SdlBackend backend(Titled());
   KeyDown(SDLK_RETURN, KMOD_LALT);
   EXPECT_TRUE(Deliver(backend).empty());
 }
 
 TEST_F(SdlKeysTest, TypedLettersBeyondAsciiComeAsTheCodePagesCharacters) {
-  RunOptions options;
-  options.title = "fstest";
-  SdlBackend backend(std::move(options));
+  SdlBackend backend(Titled());
   Text("Zo\xc3\xab");  // Zoë
   Text(
       "Qu\xc3\xa9"
