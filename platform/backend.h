@@ -67,6 +67,12 @@ class Backend {
   // ProgramExit{0} when asked to wait for a key with no end time (until < 0).
   virtual void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) = 0;
 
+  // A backend whose clock moves only in waits: the time before which it delivers nothing to
+  // `keys` while the program reads no key (its script's next item, the end of the run), so
+  // that a wait may pass the clock's stops before it in one step. -1 (the default: a clock
+  // that follows the wall, input at any moment) promises nothing.
+  virtual int64_t QuietUntil(const KeySink& /*keys*/) { return -1; }
+
   // Sound: mono signed 16-bit samples at SampleRate(); the core renders ahead of the
   // clock by AudioLeadMicros() so the device never runs dry between two frames.
   virtual int SampleRate() = 0;

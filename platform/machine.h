@@ -207,6 +207,10 @@ class Machine : public KeySink, public FrameSource {
   // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
   // returns early at a key when wake_on_key.
   void Wait(int64_t until, bool wake_on_key);
+  // While the screen waits to be presented, a wait looks at the backend this often.
+  static constexpr int64_t kPresentStepMicros = 16000;
+  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step.
+  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp).
   void PumpAudio();
   void PutChar(unsigned char c);
