@@ -36,6 +36,9 @@ class KeySink {
   virtual bool WaitsItsTurn(uint16_t /*code*/) const { return false; }
   // true when a key is waiting in the buffer.
   virtual bool HasKey() const = 0;
+  // true when PushKey(code) would refuse the key now, so that a key refused once need not be
+  // offered again until the program has read one; false when the sink cannot tell.
+  virtual bool Refuses(uint16_t /*code*/) const { return false; }
 };
 
 class FrameSource;

@@ -117,6 +117,7 @@ class Machine : public KeySink, public FrameSource {
   bool PushKey(uint16_t code) override;
   // A function key while keys wait in the buffer.
   bool WaitsItsTurn(uint16_t code) const override;
+  bool Refuses(uint16_t code) const override;
   // true when a key waits in the buffer.
   bool HasKey() const override { return keys_.count > 0; }
   // Takes the next key as INKEY$ gives it; "" when none waits.

@@ -39,6 +39,11 @@ class ScriptPlayer {
     return blocked_ && next_ < items_.size() &&
            (items_[next_].kind == KeyScriptItem::Kind::kKey || key_waiting);
   }
+  // Whether the next item is a key that `keys` refuses now: Deliver would offer it in vain.
+  bool Refused(const KeySink& keys) const {
+    return blocked_ && next_ < items_.size() && items_[next_].kind == KeyScriptItem::Kind::kKey &&
+           keys.Refuses(items_[next_].key);
+  }
   // Whether Deliver at `now` has anything to look at.
   bool Due(int64_t now) const { return next_ < items_.size() && due_ <= now && !exit_reached_; }
   // true once an {exit} item was reached.

@@ -138,7 +138,7 @@ void HostSession::Deliver(int64_t now, KeySink& keys, bool waiting) {
   CatchUp(now);
   if (held_count_ > 0) DeliverTyped(now, keys);
   // Most looks come between two items: then there is nothing to hand on.
-  if (!player_.Due(now)) {
+  if (!player_.Due(now) || player_.Refused(keys)) {
     if (player_.ExitReached()) throw ProgramExit{0};
     return;
   }
