@@ -6,18 +6,23 @@
 
 #include "platform/errors.h"
 #include "platform/statement.h"
+#include "platform/timer.h"
 
 namespace fs::platform {
 
 Machine::Machine(Backend& backend) : backend_(backend) {
   previous_ = current_;
   current_ = this;
+  detail::frame_work = &clock_.frame_work;
   screen_.mode = 0;
   SetMode(12);
   backend_.Attach(*this);
 }
 
-Machine::~Machine() { current_ = previous_; }
+Machine::~Machine() {
+  current_ = previous_;
+  detail::frame_work = previous_ != nullptr ? &previous_->clock_.frame_work : nullptr;
+}
 
 // A game that draws or reads a key before RunGame started the kit (from main, or a
 // global's initialiser) is told what to do; there is no screen to show it on.
