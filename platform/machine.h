@@ -120,6 +120,7 @@ class Machine : public KeySink, public FrameSource {
   bool PushKey(uint16_t code) override;
   // A function key while keys wait in the buffer.
   bool WaitsItsTurn(uint16_t code) const override;
+  bool Refuses(uint16_t code) const override;
   // true when a key waits in the buffer.
   bool HasKey() const override { return keys_.count > 0; }
   // Takes the next key as INKEY$ gives it; "" when none waits.
@@ -210,6 +211,10 @@ class Machine : public KeySink, public FrameSource {
   // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
   // returns early at a key when wake_on_key.
   void Wait(int64_t until, bool wake_on_key);
+  // While the screen waits to be presented, a wait looks at the backend this often.
+  static constexpr int64_t kPresentStepMicros = 16000;
+  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step.
+  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp).
   void PumpAudio();
   void PutChar(unsigned char c);
