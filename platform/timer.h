@@ -30,7 +30,7 @@ inline int64_t* frame_work = nullptr;
 }  // namespace detail
 // Adds the reference PC's time for some work of the program to the frame under way.
 // Does nothing when no machine runs. Inline: every routine call of a frame passes here.
-inline void SpendFrameWork(int64_t micros) {
+inline void SpendFrameWork(int64_t micros) noexcept {
   if (detail::frame_work != nullptr) *detail::frame_work += micros;
 }
 // That time so far, and setting it again: work done in between (a test that watches the
