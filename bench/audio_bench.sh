@@ -7,12 +7,12 @@
 #
 #   bench/audio_bench.sh 600 build/release/demo/fsdemo
 #
-# FS_BENCH_LOAD=0 runs without the load. SDL's disk driver sleeps MS whole milliseconds
-# (SDL_DISKAUDIODELAY) after each buffer. It would choose 11 ms for a buffer of 512 samples
-# (11.6 ms), which makes a device 5 % faster than real time, which no sound card is and
-# which no sound can keep fed; MS is 12 unless given (24 for a buffer of 1024 samples),
-# a device a few per cent slower than real time, whose sound falls behind during a tune
-# and catches up in the silence after it.
+# FS_BENCH_LOAD=0 runs without the load; FS_BENCH_DISPLAY is the first display's number (21).
+# SDL's disk driver sleeps MS whole milliseconds (SDL_DISKAUDIODELAY) after each buffer. It
+# would choose 17 ms for a buffer of 768 samples (17.4 ms), which makes a device faster than
+# real time, which no sound card is and which no sound can keep fed; MS is 18 unless given
+# (12 for a buffer of 512 samples, 24 for one of 1024), a device a few per cent slower than
+# real time, whose sound falls behind during a tune and catches up in the silence after it.
 # Needs xvfb and python3 (FS_WITH_DESKTOP_TOOLS=1 tools/install-deps).
 set -euo pipefail
 seconds=$1
@@ -43,14 +43,14 @@ trap cleanup EXIT
 
 n=0
 for program in "$@"; do
-  delay=12
+  delay=18
   fsdemo=$program
   if [[ $program =~ ^(.*):([0-9]+)$ ]]; then
     fsdemo=${BASH_REMATCH[1]}
     delay=${BASH_REMATCH[2]}
   fi
   fsdemo=$(realpath "$fsdemo")
-  display=:$((21 + n))
+  display=:$((${FS_BENCH_DISPLAY:-21} + n))
   dir=$work/$n
   mkdir -p "$dir"
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &

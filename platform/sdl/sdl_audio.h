@@ -12,10 +12,16 @@ namespace fs::platform {
 
 class SdlAudio {
  public:
-  // A buffer of 512 samples (11.6 ms at 44100 Hz) where the device allows it.
-  static constexpr int kBufferSamples = 512;
+  // A buffer of 768 samples (17.4 ms at 44100 Hz) where the device allows it: the device's
+  // thread wakes once a buffer, 57 times a second.
+  static constexpr int kBufferSamples = 768;
   // The longest time from a sound handed over to its first sample reaching the device.
-  static constexpr int64_t kDelayMicros = 28000;
+  // The program hands on the rest of a tune at its notes' changes: what it hands on is
+  // due at the device this long after it was rendered, less a buffer, plus the note still
+  // sounding (15 ms at L64 T255), which leaves 17 ms for the program's thread to be late.
+  static constexpr int64_t kDelayMicros = 20000;
+  // A device that takes more at a time delays the sound by at least this beyond a buffer.
+  static constexpr int64_t kDelayPastBufferMicros = 2500;
   // The silence after which the device's thread is held.
   static constexpr int64_t kIdleMicros = 500000;
 
