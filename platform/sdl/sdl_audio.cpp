@@ -23,11 +23,7 @@ SdlAudio::SdlAudio(int rate) : rate_(rate) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  // A larger buffer leaves less time to hand sound over before the device takes it: the
-  // delay grows with it.
-  const int64_t period = int64_t{have.samples} * 1000000 / rate;
-  stream_.emplace(rate, have.samples, std::max(kDelayMicros, period + kDelayPastBufferMicros),
-                  size_t{1} << 15);
+  stream_.emplace(rate, have.samples, DelayMicros(have.samples, rate), size_t{1} << 15);
   SDL_PauseAudioDevice(device_, 0);
 }
 

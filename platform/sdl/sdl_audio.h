@@ -22,6 +22,13 @@ class SdlAudio {
   static constexpr int64_t kDelayMicros = 20000;
   // A device that takes more at a time delays the sound by at least this beyond a buffer.
   static constexpr int64_t kDelayPastBufferMicros = 2500;
+  // The delay of a device that takes `buffer` samples at a time at `rate`: a larger buffer
+  // leaves less time to hand sound over before the device takes it.
+  static constexpr int64_t DelayMicros(int buffer, int rate) {
+    const int64_t period = int64_t{buffer} * 1000000 / rate;
+    return period + kDelayPastBufferMicros > kDelayMicros ? period + kDelayPastBufferMicros
+                                                          : kDelayMicros;
+  }
   // The silence after which the device's thread is held.
   static constexpr int64_t kIdleMicros = 500000;
 
