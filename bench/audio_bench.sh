@@ -7,12 +7,13 @@
 #
 #   bench/audio_bench.sh 600 build/release/demo/fsdemo
 #
-# FS_BENCH_LOAD=0 runs without the load; FS_BENCH_DISPLAY is the first display's number (21).
-# SDL's disk driver sleeps MS whole milliseconds (SDL_DISKAUDIODELAY) after each buffer. It
-# would choose 17 ms for a buffer of 768 samples (17.4 ms), which makes a device faster than
-# real time, which no sound card is and which no sound can keep fed; MS is 18 unless given
-# (12 for a buffer of 512 samples, 24 for one of 1024), a device a few per cent slower than
-# real time, whose sound falls behind during a tune and catches up in the silence after it.
+# FS_BENCH_LOAD=0 runs without the load; FS_BENCH_DISPLAYS lists the displays' numbers (from
+# 21 on unless given). SDL's disk driver sleeps MS whole milliseconds (SDL_DISKAUDIODELAY)
+# after each buffer: MS is 20 unless given, for the window's buffer of 882 samples (20 ms),
+# a device on time. For a buffer of 512 samples (11.6 ms) the driver would choose 11 ms, a
+# device 5 % faster than real time, which no sound card is and which no sound can keep fed:
+# give 12 (24 for 1024 samples), a device a few per cent slower than real time, whose sound
+# falls behind during a tune and catches up in the silence after it.
 # Needs xvfb and python3 (FS_WITH_DESKTOP_TOOLS=1 tools/install-deps).
 set -euo pipefail
 seconds=$1
@@ -41,16 +42,17 @@ trap cleanup EXIT
   done
 } >"$work/keys.txt"
 
+read -r -a displays <<<"${FS_BENCH_DISPLAYS:-}"
 n=0
 for program in "$@"; do
-  delay=18
+  delay=20
   fsdemo=$program
   if [[ $program =~ ^(.*):([0-9]+)$ ]]; then
     fsdemo=${BASH_REMATCH[1]}
     delay=${BASH_REMATCH[2]}
   fi
   fsdemo=$(realpath "$fsdemo")
-  display=:$((${FS_BENCH_DISPLAY:-21} + n))
+  display=:${displays[n]:-$((21 + n))}
   dir=$work/$n
   mkdir -p "$dir"
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &

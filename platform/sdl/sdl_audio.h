@@ -12,15 +12,15 @@ namespace fs::platform {
 
 class SdlAudio {
  public:
-  // A buffer of 768 samples (17.4 ms at 44100 Hz) where the device allows it: the device's
-  // thread wakes once a buffer, 57 times a second.
-  static constexpr int kBufferSamples = 768;
-  // The longest time from a sound handed over to its first sample reaching the device.
-  // The program hands on the rest of a tune at its notes' changes: what it hands on is
-  // due at the device this long after it was rendered, less a buffer, plus the note still
-  // sounding (15 ms at L64 T255), which leaves 17 ms for the program's thread to be late.
+  // A buffer of 882 samples (20 ms at 44100 Hz) where the device allows it: the device's
+  // thread wakes once a buffer, 50 times a second.
+  static constexpr int kBufferSamples = 882;
+  // The time from a sound handed over to its first sample reaching the device, at the most:
+  // this, or a buffer and kDelayPastBufferMicros when that is longer (22.5 ms here). The
+  // program hands on the rest of a tune at its notes' changes: what it hands on is due at
+  // the device the delay less a buffer later, plus the note still sounding (15 ms at
+  // L64 T255), which leaves the program's thread 17 ms to be late.
   static constexpr int64_t kDelayMicros = 20000;
-  // A device that takes more at a time delays the sound by at least this beyond a buffer.
   static constexpr int64_t kDelayPastBufferMicros = 2500;
   // The delay of a device that takes `buffer` samples at a time at `rate`: a larger buffer
   // leaves less time to hand sound over before the device takes it.
