@@ -61,6 +61,15 @@ inline void StartGameCall(const char* name, const Where& where) {
   platform::SpendFrameWork(detail::kCallMicros);
 }
 
+// StartGameCall when it has nothing to do but count: false, with nothing done, when the
+// kit is not started or the backend is due a look. It cannot fail, so a routine's quick
+// path around it needs no error handling.
+inline bool StartQuietGameCall() noexcept {
+  if (!detail::started || !platform::BetweenStatementsWithoutLook()) return false;
+  platform::SpendFrameWork(detail::kCallMicros);
+  return true;
+}
+
 // `name` is the routine's, for a run-time error raised inside it.
 template <class Body>
 void RunRoutine(const char* name, const Where& where, Body&& body) {

@@ -30,6 +30,18 @@ void FindHit(int s1, int s2, int s3, int r, Hit& hit) {
   };
   // The lowest-numbered sprite within range wins.
   auto first_near = [&](int from, int to) {
+    if (s1 <= detail::kSpriteSlots && to <= detail::kSpriteSlots) [[likely]] {
+      // Every number is in the table: no index to check on the way.
+      const int row = sprites[s1].Row, col = sprites[s1].Col;
+      const detail::Sprite* b = from <= to ? &sprites[from] : nullptr;
+      for (int i = from; i <= to; ++i, ++b) {
+        if (!b->Active || i == s1) continue;
+        const int rows_apart = std::abs(row - b->Row);
+        if (rows_apart < r && rows_apart + std::abs(col - b->Col) < r) return i;
+      }
+      return 0;
+    }
+    // The table's own error at the first number past it that is looked at.
     for (int i = from; i <= to; ++i) {
       if (i != s1 && sprites[i].Active && near(i)) return i;
     }

@@ -77,8 +77,28 @@ void InfoInto(int sprite_no, Number& col, Number& row, Number& speed, Number& di
   }
   InfoOfNoSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
 }
+
+template <class Number>
+bool QuickInfoInto(int sprite_no, Number& col, Number& row, Number& speed, Number& direction,
+                   Number& char_no, std::string& edge, Number& pixelspermove) noexcept {
+  if (sprite_no < 1 || sprite_no > std::min<int>(MaxSprites, kSpriteSlots)) return false;
+  const Sprite& sprite = tables.Sprites[sprite_no];
+  // An edge's letter is assigned by a call that could fail: the full path does that.
+  if (sprite.EdgeHit != 0) return false;
+  if (call_depth == 0 && !StartQuietGameCall()) return false;
+  Report(sprite, col, row, speed, direction, char_no, edge, pixelspermove);
+  return true;
+}
 }  // namespace
 
+bool QuickInfo(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
+               int16_t& char_no, std::string& edge, int16_t& pixelspermove) noexcept {
+  return QuickInfoInto(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
+}
+bool QuickInfo(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
+               std::string& edge, int& pixelspermove) noexcept {
+  return QuickInfoInto(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
+}
 void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
           int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where) {
   InfoInto(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);

@@ -210,7 +210,11 @@ struct Puts {
 
 // The puts from..to-1 of a list.
 inline void MakePuts(const platform::PlacedImage* list, int from, int to) {
-  platform::PutImages(std::span(list + from, static_cast<size_t>(to - from)));
+  const std::span puts(list + from, static_cast<size_t>(to - from));
+  // The quiet ones first: they cannot fail, so their call needs no error handling.
+  const size_t made = platform::PutQuietImages(puts);
+  if (made < puts.size()) [[unlikely]]
+    platform::PutImages(puts.subspan(made));
 }
 
 // The first pass: steps every sprite that is due, erasing it from its old place, and

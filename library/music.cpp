@@ -71,7 +71,9 @@ void UpperCut(std::string& text, size_t count) {
 
 void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
   RunRoutine("MUSIC", where, [&] {
-    if (MusicSwitch == "N" || MusicSwitch == "n") return;
+    // Compared as views: in line, where the string's compare is a call.
+    const std::string_view music_switch = MusicSwitch;
+    if (music_switch == "N" || music_switch == "n") return;
     // Upper-cased and cut in the caller's variables, in place.
     platform::UpperCaseInPlace(type.get());
     UpperCut(length.get(), 3);
@@ -80,7 +82,7 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
     platform::UpperCaseInPlace(notes.get());
     CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
 
-    if (type.get() == "C" && !MusicQueue.empty()) return;
+    if (std::string_view(type.get()) == "C" && !MusicQueue.empty()) return;
     // The queue keeps the opening notes too: the feeder starts again from the first
     // character, so they are heard twice, as they always were.
     MusicQueue = notes.get();

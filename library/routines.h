@@ -118,6 +118,12 @@ void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& di
           int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where);
 void Info(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
           std::string& edge, int& pixelspermove, const Where& where);
+// Info of a sprite that is there and at no edge, when the call has nothing else to do:
+// says whether it did it. It cannot fail, so the game's call needs no error handling.
+bool QuickInfo(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
+               int16_t& char_no, std::string& edge, int16_t& pixelspermove) noexcept;
+bool QuickInfo(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
+               std::string& edge, int& pixelspermove) noexcept;
 }  // namespace detail
 // The same, called the usual way (a whole number, and int or int16_t variables all of one
 // type), with no argument objects to build: a game asks this of many sprites every frame.
@@ -125,6 +131,9 @@ template <detail::PlainNumber Number, detail::PlainNumber Result>
 inline void INFO(Number sprite_no, Result& col, Result& row, Result& speed, Result& direction,
                  Result& char_no, std::string& edge, Result& pixelspermove,
                  Where where = Where::current()) {
+  if (detail::QuickInfo(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove))
+      [[likely]]
+    return;
   detail::Info(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
 }
 // The screen colours under the four corners of a sprite's image.

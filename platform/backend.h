@@ -36,6 +36,9 @@ class KeySink {
   virtual bool WaitsItsTurn(uint16_t /*code*/) const { return false; }
   // true when a key is waiting in the buffer.
   virtual bool HasKey() const = 0;
+  // true when PushKey(code) would refuse the key now, so that a key refused once need not be
+  // offered again until the program has read one; false when the sink cannot tell.
+  virtual bool Refuses(uint16_t /*code*/) const { return false; }
 };
 
 class FrameSource;
@@ -66,6 +69,12 @@ class Backend {
   // Delivers input meanwhile. A headless backend whose script has no keys left throws
   // ProgramExit{0} when asked to wait for a key with no end time (until < 0).
   virtual void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) = 0;
+
+  // A backend whose clock moves only in waits: the time before which it delivers nothing to
+  // `keys` while the program reads no key (its script's next item, the end of the run), so
+  // that a wait may pass the clock's stops before it in one step. -1 (the default: a clock
+  // that follows the wall, input at any moment) promises nothing.
+  virtual int64_t QuietUntil(const KeySink& /*keys*/) { return -1; }
 
   // Sound: mono signed 16-bit samples at SampleRate(); the core renders ahead of the
   // clock by AudioLeadMicros() so the device never runs dry between two frames.

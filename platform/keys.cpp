@@ -33,6 +33,14 @@ bool Machine::WaitsItsTurn(uint16_t code) const {
   return FunctionKeyNumber(code) > 0 && keys_.count > 0;
 }
 
+// PushKey's refusals, and no more.
+bool Machine::Refuses(uint16_t code) const {
+  const int k = FunctionKeyNumber(code);
+  if (k > 0 && keys_.count > 0) return true;
+  if (k > 0 && keys_.function_keys[static_cast<size_t>(k)].watched) return false;
+  return keys_.count == kKeyBufferSize;
+}
+
 bool Machine::PushKey(uint16_t code) {
   const int k = FunctionKeyNumber(code);
   // A function key is taken only once the keys typed before it have been read: whether it

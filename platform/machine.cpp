@@ -97,6 +97,7 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
   for (;;) {
     backend_.Poll(*this);
     SetPlayCheck(true);
+    const int keys_before = keys_.count;
     DeliverEvents();
     PumpAudio();
     if (wake_on_key && HasKey()) return;
@@ -113,8 +114,49 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
       if (backend_.SampleRate() > 0)
         sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
     }
-    if (screen_.dirty && !(wake_on_key && until < 0)) sooner(now + 16000);
+    if (screen_.dirty && !(wake_on_key && until < 0)) sooner(now + kPresentStepMicros);
+    // A handler that read a key may have made room for one the backend holds.
+    if (keys_.count >= keys_before) next = QuietEnd(now, next, until, wake_on_key);
     backend_.WaitUntil(next, wake_on_key, *this);
+  }
+}
+
+// The stops of the loop above are `until`, each note change while a play handler is set,
+// every kPresentStepMicros while the screen is to be presented, and with a sound device
+// every few milliseconds. On a clock that moves only in waits, a stop where no input
+// arrived, no handler comes due and nothing is rendered does nothing: the clock may pass
+// such stops in one step, to the first stop where something may happen (the one that
+// ends the stretch in which the backend's next input falls), exactly as if it had
+// stopped at each.
+int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key) {
+  const int64_t quiet = backend_.QuietUntil(*this);
+  if (next < 0 || quiet <= next || backend_.SampleRate() > 0) return next;
+  const bool handler = sound_.events_on && sound_.handler;
+  // Whether the play handler runs at a stop at t: the queue changes only at its notes.
+  auto handler_due = [&](int64_t t) {
+    return handler && !poll_.in_handler && sound_.notes.Busy(t) &&
+           sound_.notes.Waiting(t) < sound_.threshold;
+  };
+  if (handler_due(now)) return next;  // it runs again at the next stop
+  const bool stepped = screen_.dirty && !(wake_on_key && until < 0);
+  int64_t from = now;
+  for (;;) {
+    if (quiet <= from) return from;  // the stretch of the input ends here
+    // The next stop other than a step.
+    int64_t bound = until;
+    if (handler && sound_.notes.Busy(from)) {
+      const int64_t change = sound_.notes.NextChange(from);
+      if (change >= 0 && (bound < 0 || change < bound)) bound = change;
+    }
+    if (bound < 0 || quiet < bound) {
+      // The input falls before the bound: the stop that ends its stretch.
+      if (!stepped) return bound >= 0 ? bound : from;
+      const int64_t steps = (quiet - from + kPresentStepMicros - 1) / kPresentStepMicros;
+      const int64_t step = from + steps * kPresentStepMicros;
+      return bound >= 0 ? std::min(step, bound) : step;
+    }
+    if (bound == until || handler_due(bound)) return bound;
+    from = bound;
   }
 }
 

@@ -90,6 +90,9 @@ class Machine : public KeySink, public FrameSource {
   // bookkeeping (the operation count, the dirty flag, the text rows drawn over) in
   // registers; the one that must look goes through PutImage.
   void PutImages(std::span<const PlacedImage> puts);
+  // The first puts of the list that PutImages makes without a look at the backend or an
+  // error; returns how many it made (PutImages of the rest goes on from there).
+  size_t PutQuietImages(std::span<const PlacedImage> puts) noexcept;
   // The screen as it is now, for the backend.
   Frame CurrentFrame() const override;
   // Presents the screen now if it changed since the last present.
@@ -117,6 +120,7 @@ class Machine : public KeySink, public FrameSource {
   bool PushKey(uint16_t code) override;
   // A function key while keys wait in the buffer.
   bool WaitsItsTurn(uint16_t code) const override;
+  bool Refuses(uint16_t code) const override;
   // true when a key waits in the buffer.
   bool HasKey() const override { return keys_.count > 0; }
   // Takes the next key as INKEY$ gives it; "" when none waits.
@@ -188,17 +192,17 @@ class Machine : public KeySink, public FrameSource {
   // over go into rows.
   bool PutSpriteBlock(int x, int y, const ImageBlock& block, uint32_t& rows);
   template <int W, int H, int ScreenW, int ScreenH, int CellShift>
-  bool PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows);
+  bool PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows) noexcept;
   // Whether the block is the W x H sprite block on the ScreenW-wide screen, wholly on it at
   // (x, y).
   template <int W, int H, int ScreenW, int ScreenH>
-  bool IsFixedBlock(int x, int y, const ImageBlock& block) const;
+  bool IsFixedBlock(int x, int y, const ImageBlock& block) const noexcept;
   // Puts from..to-1 while each is the sprite block of this kind, wholly on the screen;
   // returns the first it did not make.
   template <int W, int H, int ScreenW, int ScreenH, int CellShift>
-  size_t PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to);
+  size_t PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) noexcept;
   // The same for the 640-wide screen's blocks in 32-byte pieces, on a processor with AVX2.
-  size_t PutWideBlocks(std::span<const PlacedImage> puts, size_t from, size_t to);
+  size_t PutWideBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) noexcept;
   void PutAnyImage(int x, int y, const ImageBlock& block);
   void XorAnyBlock(uint8_t* target, const uint8_t* source, int w, int h);
   // Marks the text rows that screen rows top..bottom (clipped) touch as drawn over.
@@ -207,6 +211,10 @@ class Machine : public KeySink, public FrameSource {
   // Lets the clock move to until (-1: no end), delivering events and input meanwhile;
   // returns early at a key when wake_on_key.
   void Wait(int64_t until, bool wake_on_key);
+  // While the screen waits to be presented, a wait looks at the backend this often.
+  static constexpr int64_t kPresentStepMicros = 16000;
+  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step.
+  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp).
   void PumpAudio();
   void PutChar(unsigned char c);

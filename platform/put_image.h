@@ -32,13 +32,13 @@ inline bool Machine::PutSpriteBlock(int x, int y, const ImageBlock& block, uint3
 }
 
 template <int W, int H, int ScreenW, int ScreenH>
-inline bool Machine::IsFixedBlock(int x, int y, const ImageBlock& block) const {
+inline bool Machine::IsFixedBlock(int x, int y, const ImageBlock& block) const noexcept {
   return block.width == W && block.height == H && screen_.width == ScreenW &&
          static_cast<unsigned>(x) <= ScreenW - W && static_cast<unsigned>(y) <= ScreenH - H;
 }
 
 template <int W, int H, int ScreenW, int ScreenH, int CellShift>
-inline bool Machine::PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows) {
+inline bool Machine::PutFixedBlock(int x, int y, const ImageBlock& block, uint32_t& rows) noexcept {
   if (!IsFixedBlock<W, H, ScreenW, ScreenH>(x, y, block)) return false;
   rows |= detail::kBlockTextRows<CellShift, H, ScreenH>[static_cast<size_t>(y)];
   detail::XorBlock<W, H, ScreenW>(&screen_.pixels[static_cast<size_t>(y * ScreenW + x)],

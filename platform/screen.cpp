@@ -15,7 +15,7 @@ namespace fs::platform {
 namespace {
 
 // Whether the processor has AVX2, for PutWideBlocks.
-bool HasWideRows() {
+bool HasWideRows() noexcept {
 #if FS_WIDE_ROWS
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -212,35 +212,38 @@ void Machine::DrawnOver(int top, int bottom) {
   PutImageNow(x, y, block);
 }
 
+size_t Machine::PutQuietImages(std::span<const PlacedImage> puts) noexcept {
+  // Puts that raise no tick: their count is known before the first.
+  const int quiet = poll_.limit - 1 - poll_.counter;
+  if (quiet <= 0) return 0;
+  const size_t to = std::min(static_cast<size_t>(quiet), puts.size());
+  size_t made = 0;
+  if (screen_.width == 320) {
+    made = PutFixedBlocks<17, 13, 320, 200, 3>(puts, 0, to);
+  } else if (screen_.width == 640) {
+    made = HasWideRows() ? PutWideBlocks(puts, 0, to)
+                         : PutFixedBlocks<33, 31, 640, 480, 4>(puts, 0, to);
+  }
+  if (made > 0) {
+    poll_.counter += static_cast<int>(made);
+    screen_.dirty = true;
+  }
+  return made;
+}
+
 void Machine::PutImages(std::span<const PlacedImage> puts) {
   size_t i = 0;
   const size_t n = puts.size();
   while (i < n) {
-    // Puts that raise no tick: their count is known before the first.
-    const int quiet = poll_.limit - 1 - poll_.counter;
-    if (quiet > 0) {
-      const size_t to = i + std::min(static_cast<size_t>(quiet), n - i);
-      size_t made = i;
-      if (screen_.width == 320) {
-        made = PutFixedBlocks<17, 13, 320, 200, 3>(puts, i, to);
-      } else if (screen_.width == 640) {
-        made = HasWideRows() ? PutWideBlocks(puts, i, to)
-                             : PutFixedBlocks<33, 31, 640, 480, 4>(puts, i, to);
-      }
-      if (made > i) {
-        poll_.counter += static_cast<int>(made - i);
-        screen_.dirty = true;
-        i = made;
-      }
-      if (i == n) break;
-    }
+    i += PutQuietImages(puts.subspan(i));
+    if (i == n) break;
     const PlacedImage& put = puts[i++];
     PutImage(put.x, put.y, *put.block);
   }
 }
 
 template <int W, int H, int ScreenW, int ScreenH, int CellShift>
-size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) {
+size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) noexcept {
   uint32_t rows = 0;
   size_t i = from;
   while (i < to && PutFixedBlock<W, H, ScreenW, ScreenH, CellShift>(puts[i].x, puts[i].y,
@@ -253,7 +256,7 @@ size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, s
 
 #if FS_WIDE_ROWS
 [[gnu::target("avx2")]] size_t Machine::PutWideBlocks(std::span<const PlacedImage> puts,
-                                                      size_t from, size_t to) {
+                                                      size_t from, size_t to) noexcept {
   uint32_t rows = 0;
   size_t i = from;
   for (; i < to; ++i) {
@@ -267,7 +270,7 @@ size_t Machine::PutFixedBlocks(std::span<const PlacedImage> puts, size_t from, s
   return i;
 }
 #else
-size_t Machine::PutWideBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) {
+size_t Machine::PutWideBlocks(std::span<const PlacedImage> puts, size_t from, size_t to) noexcept {
   return PutFixedBlocks<33, 31, 640, 480, 4>(puts, from, to);
 }
 #endif
@@ -330,5 +333,9 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) {
 }
 void PutImage(int x, int y, const ImageBlock& block) { Machine::Current().PutImage(x, y, block); }
 void PutImages(std::span<const PlacedImage> puts) { Machine::Current().PutImages(puts); }
+size_t PutQuietImages(std::span<const PlacedImage> puts) noexcept {
+  Machine* machine = Machine::Running();
+  return machine != nullptr ? machine->PutQuietImages(puts) : 0;
+}
 
 }  // namespace fs::platform

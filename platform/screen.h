@@ -42,5 +42,8 @@ void PutImage(int x, int y, const ImageBlock& block);
 // PutImage of each block in turn: the same screen, events and errors (an error ends the
 // list at the put that raised it), for less work a put.
 void PutImages(std::span<const PlacedImage> puts);
+// The first of those puts that need no look at the backend and raise no error: returns
+// how many it made, PutImages of the rest goes on from there. Nothing when no machine runs.
+size_t PutQuietImages(std::span<const PlacedImage> puts) noexcept;
 
 }  // namespace fs::platform

@@ -21,5 +21,12 @@ void LookAtBackend();
 inline void BetweenStatements() {
   if (++detail::statements_unlooked >= kPollInterval) detail::LookAtBackend();
 }
+// BetweenStatements when it is not the one that looks: counts and says true; does nothing
+// and says false when the look is due.
+inline bool BetweenStatementsWithoutLook() noexcept {
+  if (detail::statements_unlooked + 1 >= kPollInterval) return false;
+  ++detail::statements_unlooked;
+  return true;
+}
 
 }  // namespace fs::platform

@@ -26,7 +26,7 @@ constexpr int64_t ReferenceFrameMicros(int64_t frame) {
 void PaceFrame(long extra_counts);
 // Adds the reference PC's time for some work of the program to the frame under way.
 // Does nothing when no machine runs.
-void SpendFrameWork(int64_t micros);
+void SpendFrameWork(int64_t micros) noexcept;
 // That time so far, and setting it again: work done in between (a test that watches the
 // game) then costs the frame nothing. 0, and nothing, when no machine runs.
 int64_t FrameWorkSoFar();

@@ -49,6 +49,11 @@ class HeadlessBackend : public HostBackend {
   // ProgramExit{0} at the time limit (the clock stops on it) and at an {exit} item.
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override;
 
+  int64_t QuietUntil(const KeySink& keys) override {
+    const int64_t due = session_.QuietUntil(keys);
+    return due >= 0 && due < limit_ ? due : limit_;
+  }
+
   int SampleRate() override { return session_.wav_open() ? kSampleRate : 0; }
   int64_t AudioLeadMicros() override { return session_.wav_open() ? kAudioLeadMicros : 0; }
   void QueueAudio(const int16_t* samples, size_t count) override;

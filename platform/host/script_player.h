@@ -33,6 +33,19 @@ class ScriptPlayer {
   // nothing is left or the next item is a key waiting for room in the buffer.
   int64_t NextDue() const;
   bool Done() const { return next_ >= items_.size(); }
+  // Whether the next item waits for the program to read a key: a key the buffer refused, or
+  // an expectation or a text behind keys that wait in the buffer (`key_waiting`).
+  bool WaitsForRead(bool key_waiting) const {
+    return blocked_ && next_ < items_.size() &&
+           (items_[next_].kind == KeyScriptItem::Kind::kKey || key_waiting);
+  }
+  // Whether the next item is a key that `keys` refuses now: Deliver would offer it in vain.
+  bool Refused(const KeySink& keys) const {
+    return blocked_ && next_ < items_.size() && items_[next_].kind == KeyScriptItem::Kind::kKey &&
+           keys.Refuses(items_[next_].key);
+  }
+  // Whether Deliver at `now` has anything to look at.
+  bool Due(int64_t now) const { return next_ < items_.size() && due_ <= now && !exit_reached_; }
   // true once an {exit} item was reached.
   bool ExitReached() const { return exit_reached_; }
   // The {seed T} the script starts with, or `otherwise`.

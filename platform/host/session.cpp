@@ -136,7 +136,12 @@ void HostSession::FinishScript() {
 void HostSession::Deliver(int64_t now, KeySink& keys, bool waiting) {
   TakeStop();
   CatchUp(now);
-  DeliverTyped(now, keys);
+  if (held_count_ > 0) DeliverTyped(now, keys);
+  // Most looks come between two items: then there is nothing to hand on.
+  if (!player_.Due(now) || player_.Refused(keys)) {
+    if (player_.ExitReached()) throw ProgramExit{0};
+    return;
+  }
   Recorder recorder(*this, keys, now);
   player_.Deliver(
       now, recorder,

@@ -72,6 +72,15 @@ class HostSession {
   bool WriteText(const std::string& path);
   // When the script's next item falls due (see ScriptPlayer::NextDue).
   int64_t NextDue() const { return player_.NextDue(); }
+  // When Deliver will next hand anything on to `keys` while the program reads no key, for a
+  // clock that moves only in waits: the next item's time; -1 when nothing is left or the
+  // next item waits for a read; 0 when it may come at any moment.
+  int64_t QuietUntil(const KeySink& keys) const {
+    if (held_count_ > 0) return 0;
+    const int64_t due = player_.NextDue();
+    if (due >= 0 || player_.Done() || player_.ExitReached()) return due;
+    return player_.WaitsForRead(keys.HasKey()) ? -1 : 0;
+  }
   // A key typed by the user at `at` on the program's clock; false when the buffer is full
   // and the key was lost. A key that waits its turn (KeySink::WaitsItsTurn), and every key
   // typed after it, is held and handed on by Deliver in the order typed.

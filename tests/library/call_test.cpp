@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/args.h"
@@ -17,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/machine.h"
 #include "platform/test_backend.h"
+#include "platform/timer.h"
 
 namespace fs::library {
 namespace {
@@ -230,18 +232,34 @@ class ClosingBackend : public platform::testing::TestBackend {
 };
 
 TEST(StatementTest, ALoopOfRoutineCallsEndsWhenTheWindowIsClosed) {
-  ClosingBackend backend;
-  platform::Machine machine(backend);
-  StartUp();
-  backend.closed = true;
-  int16_t hit = 0;
-  int calls = 0;
-  EXPECT_THROW(
-      {
-        for (; calls < 100000; ++calls) CHECKHIT(1, 0, 0, 10, hit);
-      },
-      platform::ProgramExit);
-  EXPECT_LT(calls, 100);
+  int16_t hit = 0, col = 0, row = 0, speed = 0, direction = 0, char_no = 0, step = 0;
+  int col_int = 0, row_int = 0, speed_int = 0, direction_int = 0, char_int = 0, step_int = 0;
+  std::string edge;
+  // INFO of a sprite that is there goes a quicker way than the other calls.
+  const std::vector<std::pair<const char*, std::function<void()>>> calls_of = {
+      {"CHECKHIT", [&] { CHECKHIT(1, 0, 0, 10, hit); }},
+      {"INFO into int16_t", [&] { INFO(1, col, row, speed, direction, char_no, edge, step); }},
+      {"INFO into int",
+       [&] { INFO(1, col_int, row_int, speed_int, direction_int, char_int, edge, step_int); }},
+  };
+  for (const auto& [name, call] : calls_of) {
+    SCOPED_TRACE(name);
+    ClosingBackend backend;
+    platform::Machine machine(backend);
+    StartUp();
+    // Each call is a statement of the game's and costs the frame its time, quick or not.
+    const int64_t work = platform::FrameWorkSoFar();
+    call();
+    EXPECT_EQ(platform::FrameWorkSoFar() - work, detail::kCallMicros);
+    backend.closed = true;
+    int calls = 0;
+    EXPECT_THROW(
+        {
+          for (; calls < 100000; ++calls) call();
+        },
+        platform::ProgramExit);
+    EXPECT_LT(calls, 100);
+  }
 }
 
 }  // namespace

@@ -507,6 +507,23 @@ TEST_F(CoreTest, TheKeyBufferHoldsFifteenKeys) {
   EXPECT_EQ(typed, "abcdefghijklmno");
 }
 
+// Refuses says beforehand what PushKey then does, whatever the buffer holds and whichever
+// function keys are watched.
+TEST_F(CoreTest, RefusesForeseesEveryRefusalOfPushKey) {
+  const uint16_t f1 = KeySink::kExtended + 59, f12 = KeySink::kExtended + 134;
+  const uint16_t up = KeySink::kExtended + 72;
+  OnKey(1, [] {});
+  KeyEventsOn(1);
+  for (int held : {0, 1, 14, 15}) {
+    for (uint16_t code : {uint16_t{'a'}, up, f1, f12}) {
+      FlushKeys();
+      for (int i = 0; i < held; ++i) ASSERT_TRUE(machine.PushKey('x'));
+      const bool refused = machine.Refuses(code);
+      EXPECT_EQ(machine.PushKey(code), !refused) << held << " keys held, code " << code;
+    }
+  }
+}
+
 TEST_F(CoreTest, InputLineEditsAndEndsOnEnter) {
   SetMode(12);
   backend.Text("ab");

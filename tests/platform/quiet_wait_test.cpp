@@ -1,0 +1,147 @@
+// Waits on the headless clock pass the stops where nothing happens in one step: a program
+// must see every key, handler and time limit at the same time on the clock as when the
+// wait stops at each of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/host/key_script.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+
+namespace fs::platform {
+namespace {
+
+// Counts the waits it is asked for; `stops` makes it promise nothing, so that every wait
+// stops at each of its stops.
+class CountingBackend : public HeadlessBackend {
+ public:
+  CountingBackend(RunOptions options, bool stops)
+      : HeadlessBackend(std::move(options)), stops_(stops) {}
+  int64_t QuietUntil(const KeySink& keys) override {
+    return stops_ ? -1 : HeadlessBackend::QuietUntil(keys);
+  }
+  void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override {
+    ++waits;
+    HeadlessBackend::WaitUntil(until, wake_on_key, keys);
+  }
+  int waits = 0;
+
+ private:
+  bool stops_;
+};
+
+struct Outcome {
+  std::vector<std::string> trace;  // what the program saw, each with the clock's time
+  int status = -1;
+  int64_t end = 0;
+  int waits = 0;
+};
+
+// Paced frames with a function-key handler that reads a key, a play handler that now and
+// then plays nothing (it then runs at every stop) or reads a key, keys read every few frames
+// (the buffer fills), sleeps and waits for a key.
+Outcome RunProgram(const std::string& script, double seconds, bool stops) {
+  RunOptions options;
+  options.script = ParseKeyScript(script);
+  options.seconds = seconds;
+  options.stall_seconds = 0;
+  CountingBackend backend(std::move(options), stops);
+  Outcome run;
+  {
+    Machine machine(backend);
+    auto at = [&](const std::string& what) {
+      run.trace.push_back(std::to_string(machine.Now()) + " " + what);
+    };
+    try {
+      int presses = 0;
+      OnKey(1, [&] {
+        // The third waits for a key: no play handler runs meanwhile, the music runs out.
+        at("F1 read '" + (++presses == 3 ? WaitKey() : ReadKey()) + "'");
+      });
+      KeyEventsOn(1);
+      int pieces = 0;
+      OnPlay(2, [&] {
+        at("play " + std::to_string(NotesWaiting()));
+        if (++pieces % 4 == 0) at("play read '" + ReadKey() + "'");
+        if (pieces % 3 != 0) Play("L32CD");
+      });
+      Play("MBT200L16CDEFG");
+      PlayEventsOn();
+      SetPixel(1, 1, 15);  // the screen waits to be presented
+      for (int frame = 0; frame < 300; ++frame) {
+        const bool slow = frame >= 20 && frame < 70;  // long frames in which only handlers read
+        SpendFrameWork(slow ? 100000 : frame % 7 * 9000);
+        PaceFrame(frame % 11 == 0 ? 25000 : 0);
+        if (frame % 5 == 0 && !slow) {
+          for (std::string key; !(key = ReadKey()).empty();) at("key " + key);
+        }
+        if (frame % 50 == 49) {
+          Sleep(0.3);
+          at("slept");
+        }
+        if (frame == 150) at("waited for " + WaitKey());
+      }
+    } catch (const ProgramExit& e) {
+      run.status = e.status;
+    }
+    run.end = machine.Now();
+  }
+  run.waits = backend.waits;
+  return run;
+}
+
+struct QuietCase {
+  const char* name;
+  std::string script;
+  double seconds;
+};
+
+class QuietWaitTest : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietWaitTest, EverythingHappensWhenItDidWithEveryStop) {
+  const QuietCase& c = GetParam();
+  const Outcome stopping = RunProgram(c.script, c.seconds, true);
+  const Outcome quick = RunProgram(c.script, c.seconds, false);
+  EXPECT_EQ(quick.trace, stopping.trace);
+  EXPECT_EQ(quick.status, stopping.status);
+  EXPECT_EQ(quick.end, stopping.end);
+  EXPECT_LT(quick.waits, stopping.waits) << "no stop was passed";
+  EXPECT_GT(stopping.trace.size(), 30u);
+}
+
+std::string Many(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += keys;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, QuietWaitTest,
+    ::testing::Values(
+        QuietCase{"keys_between_stops", "{wait 0.1}a{wait 0.37}b{wait 0.05}c{wait 1.3}de{wait 2}f",
+                  600},
+        // The handler of a function key runs at the stop after the key, not at the key.
+        QuietCase{"function_keys", "{wait 0.23}{F1}{wait 0.011}x{F1}{wait 0.5}{F1}y{wait 3}z{F1}",
+                  600},
+        // Keys typed ahead fill the buffer; the rest, and F1 behind them, wait for reads.
+        QuietCase{"typed_ahead", Many("abcdefghij", 4) + "{F1}q{wait 4}r", 600},
+        // F1 waits its turn behind a key that a handler may read.
+        QuietCase{"function_key_behind_a_key", "{wait 1}a{F1}{wait 2}b{F1}{wait 0.1}c{F1}", 600},
+        // A text item waits until the keys before it were read, and the wait after it
+        // counts from then.
+        QuietCase{"text_behind_keys", "abc{text /dev/null}{wait 0.2}d{wait 1}e", 600},
+        QuietCase{"time_limit_in_a_wait", "{wait 0.5}a{wait 1}b", 3.3337},
+        QuietCase{"exit_item", "{wait 0.5}a{wait 2.7}{exit}b", 600},
+        // Nothing left in the script: the wait for a key ends the run.
+        QuietCase{"script_ends", "{wait 0.7}{F1}", 600}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
+}  // namespace fs::platform
