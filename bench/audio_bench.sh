@@ -9,11 +9,12 @@
 #
 # FS_BENCH_LOAD=0 runs without the load; FS_BENCH_DISPLAYS lists the displays' numbers (from
 # 21 on unless given). SDL's disk driver sleeps MS whole milliseconds (SDL_DISKAUDIODELAY)
-# after each buffer: MS is 20 unless given, for the window's buffer of 882 samples (20 ms),
-# a device on time. For a buffer of 512 samples (11.6 ms) the driver would choose 11 ms, a
-# device 5 % faster than real time, which no sound card is and which no sound can keep fed:
-# give 12 (24 for 1024 samples), a device a few per cent slower than real time, whose sound
-# falls behind during a tune and catches up in the silence after it.
+# after each buffer. It would choose 23 ms for the window's buffer of 1024 samples (23.2 ms),
+# a device faster than real time, which no sound card is and which no sound can keep fed;
+# MS is 24 unless given (12 for a buffer of 512 samples), a device a few per cent slower
+# than real time, whose sound falls behind during a tune and catches up in the silence
+# after it. Where the sound never stops for long (Alien Invaders' march), such a device
+# falls behind until the stream drops sound, after 20 to 50 s: compare up to there.
 # Needs xvfb and python3 (FS_WITH_DESKTOP_TOOLS=1 tools/install-deps).
 set -euo pipefail
 seconds=$1
@@ -45,7 +46,7 @@ trap cleanup EXIT
 read -r -a displays <<<"${FS_BENCH_DISPLAYS:-}"
 n=0
 for program in "$@"; do
-  delay=20
+  delay=24
   fsdemo=$program
   if [[ $program =~ ^(.*):([0-9]+)$ ]]; then
     fsdemo=${BASH_REMATCH[1]}

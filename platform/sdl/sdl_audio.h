@@ -12,11 +12,12 @@ namespace fs::platform {
 
 class SdlAudio {
  public:
-  // A buffer of 882 samples (20 ms at 44100 Hz) where the device allows it: the device's
-  // thread wakes once a buffer, 50 times a second.
-  static constexpr int kBufferSamples = 882;
+  // A buffer of 1024 samples (23.2 ms at 44100 Hz) where the device allows it: the device's
+  // thread wakes once a buffer, 43 times a second. (SDL wants a power of two: its dummy
+  // driver fails on closing a device of 882.)
+  static constexpr int kBufferSamples = 1024;
   // The time from a sound handed over to its first sample reaching the device, at the most:
-  // this, or a buffer and kDelayPastBufferMicros when that is longer (22.5 ms here). The
+  // this, or a buffer and kDelayPastBufferMicros when that is longer (25.7 ms here). The
   // program hands on the rest of a tune at its notes' changes: what it hands on is due at
   // the device the delay less a buffer later, plus the note still sounding (15 ms at
   // L64 T255), which leaves the program's thread 17 ms to be late.
