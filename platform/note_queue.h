@@ -23,6 +23,26 @@ class NoteQueue {
   bool Busy(int64_t now) const;
   // The next moment after `now` at which Waiting or Busy changes; -1 when idle.
   int64_t NextChange(int64_t now) const;
+  // Calls visit(t, waiting, busy) for each moment after `from` at which Waiting or Busy
+  // changes, in order, with what they are from then on, until visit returns true; returns
+  // that moment, or -1 when it never did. One pass over the queue.
+  template <class Visit>
+  int64_t FindChange(int64_t from, Visit&& visit) const {
+    if (size_ == 0) return -1;
+    const int64_t end = At(size_ - 1).End();
+    int64_t last_seen = from;
+    for (int i = 0; i < size_; ++i) {
+      const int64_t t = At(i).start;
+      if (t <= last_seen) continue;
+      int last = i;  // notes of no length start together
+      while (last + 1 < size_ && At(last + 1).start == t) ++last;
+      if (visit(t, size_ - 1 - last, end > t)) return t;
+      last_seen = t;
+      i = last;
+    }
+    if (end > last_seen && visit(end, 0, false)) return end;
+    return -1;
+  }
   // When the last queued note ends (now when idle).
   int64_t End(int64_t now) const;
   // Forgets every note.
