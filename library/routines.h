@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "library/active_count.h"
 #include "library/args.h"
 #include "library/info_report.h"
 #include "library/where.h"
@@ -54,6 +55,8 @@ template <detail::PlainNumber N1, class N2, detail::PlainNumber Count>
 requires detail::PlainNumber<std::remove_cvref_t<N2>> &&
     (!detail::kVariable<N2>)inline void ACTIVE(N1 sprite_no1, N2&& sprite_no2, Count& count,
                                                Where where = Where::current()) {
+  if (detail::QuickActive(sprite_no1, sprite_no2, count)) [[likely]]
+    return;
   detail::Active(sprite_no1, sprite_no2, count, where);
 }
 

@@ -4,6 +4,7 @@
 
 #include "library/library_fixture.h"
 #include "platform/screen.h"
+#include "platform/timer.h"
 
 namespace fs::library::testing {
 namespace {
@@ -220,6 +221,32 @@ TEST_F(LibraryTest, ActiveCountsTheLivingSpritesOfARange) {
   EXPECT_EQ(ActiveCount(6, 86), 0);
   EXPECT_EQ(ActiveCount(1, 90), 9);
   EXPECT_EQ(ActiveCount(90, 0), 1);
+}
+
+// Whole numbers and argument objects take different ways through ACTIVE: the same count,
+// error and frame work for every pair, in and out of range, with MaxSprites lowered too.
+TEST_F(LibraryTest, ActiveOfPlainNumbersIsActiveOfArgumentObjects) {
+  DefineThreeChars();
+  for (int s = 1; s <= 90; s += 3) CREATE(s, 1, s, 50, 0, 0, 0, "S", "S", "");
+  for (const int max_sprites : {90, 40}) {
+    MaxSprites = static_cast<int16_t>(max_sprites);
+    for (const int first : {-3, 0, 1, 2, 39, 40, 41, 90, 91}) {
+      for (const int second : {-1, 0, 1, 3, 40, 41, 90, 91}) {
+        int16_t plain = -9, object = -9;
+        const int64_t before = platform::FrameWorkSoFar();
+        const Raised plain_raised = Catch([&] { ACTIVE(first, second, plain); });
+        const int64_t plain_work = platform::FrameWorkSoFar() - before;
+        const Raised object_raised = Catch([&] { ACTIVE(first * 1.0, second * 1.0, object); });
+        const int64_t object_work = platform::FrameWorkSoFar() - before - plain_work;
+        const std::string call = "ACTIVE(" + std::to_string(first) + ", " + std::to_string(second) +
+                                 ") of " + std::to_string(max_sprites);
+        EXPECT_EQ(plain, object) << call;
+        EXPECT_EQ(plain_raised.number, object_raised.number) << call;
+        EXPECT_EQ(plain_raised.message, object_raised.message) << call;
+        EXPECT_EQ(plain_work, object_work) << call;
+      }
+    }
+  }
 }
 
 TEST_F(LibraryTest, ChangecharSwapsThePictureOfAnActiveSpriteOnly) {
