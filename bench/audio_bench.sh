@@ -7,12 +7,14 @@
 #
 #   bench/audio_bench.sh 600 build/release/demo/fsdemo
 #
-# FS_BENCH_LOAD=0 runs without the load. SDL's disk driver sleeps MS whole milliseconds
-# (SDL_DISKAUDIODELAY) after each buffer. It would choose 11 ms for a buffer of 512 samples
-# (11.6 ms), which makes a device 5 % faster than real time, which no sound card is and
-# which no sound can keep fed; MS is 12 unless given (24 for a buffer of 1024 samples),
-# a device a few per cent slower than real time, whose sound falls behind during a tune
-# and catches up in the silence after it.
+# FS_BENCH_LOAD=0 runs without the load; FS_BENCH_DISPLAYS lists the displays' numbers (from
+# 21 on unless given). SDL's disk driver sleeps MS whole milliseconds (SDL_DISKAUDIODELAY)
+# after each buffer. It would choose 23 ms for the window's buffer of 1024 samples (23.2 ms),
+# a device faster than real time, which no sound card is and which no sound can keep fed;
+# MS is 24 unless given (12 for a buffer of 512 samples), a device a few per cent slower
+# than real time, whose sound falls behind during a tune and catches up in the silence
+# after it. Where the sound never stops for long (Alien Invaders' march), such a device
+# falls behind until the stream drops sound, after 20 to 50 s: compare up to there.
 # Needs xvfb and python3 (FS_WITH_DESKTOP_TOOLS=1 tools/install-deps).
 set -euo pipefail
 seconds=$1
@@ -41,16 +43,17 @@ trap cleanup EXIT
   done
 } >"$work/keys.txt"
 
+read -r -a displays <<<"${FS_BENCH_DISPLAYS:-}"
 n=0
 for program in "$@"; do
-  delay=12
+  delay=24
   fsdemo=$program
   if [[ $program =~ ^(.*):([0-9]+)$ ]]; then
     fsdemo=${BASH_REMATCH[1]}
     delay=${BASH_REMATCH[2]}
   fi
   fsdemo=$(realpath "$fsdemo")
-  display=:$((21 + n))
+  display=:${displays[n]:-$((21 + n))}
   dir=$work/$n
   mkdir -p "$dir"
   Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &

@@ -62,7 +62,8 @@ ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 # Each thread's name and ticks so far (a name may hold blanks: the fields count from the end).
 thread_ticks() {
   for t in /proc/"$pid"/task/*; do
-    printf '%s %s\n' "$(tr ' ' _ <"$t/comm")" "$(awk '{print $(NF-38) + $(NF-37)}' "$t/stat")"
+    printf '%s %s %s\n' "$(tr ' ' _ <"$t/comm")" "$(awk '{print $(NF-38) + $(NF-37)}' "$t/stat")" \
+      "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")"
   done
 }
 # Voluntary context switches of all threads: each is a wake-up after a sleep.
@@ -99,8 +100,10 @@ awk -v c="$((c1 - c0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" -v kb="$peak_kb" \
   printf "cpu %.2f %% of one core over %.1f s, %.0f wake-ups a second, peak memory %.1f MB, %d threads, first frame %s ms\n",
     100 * c / hz / (t1 - t0), t1 - t0, w / (t1 - t0), kb / 1024, th, first
 }'
-# Threads that ran: name and CPU % of one core (a thread that ended is missing here).
+# Threads that ran or woke: name, CPU % of one core and wake-ups a second (a thread that ended
+# is missing here).
 awk -v hz="$hz" -v s="$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')" '
-  NR == FNR { before[FNR] = $2; next }
-  { used = $2 - before[FNR]; if (used > 0) printf "  thread %s %.1f %%\n", $1, 100 * used / hz / s }
+  NR == FNR { before[FNR] = $2; woke[FNR] = $3; next }
+  { used = $2 - before[FNR]; w = $3 - woke[FNR]
+    if (used > 0 || w > 0) printf "  thread %s %.1f %%, %.0f wake-ups a second\n", $1, 100 * used / hz / s, w / s }
 ' "$work/threads0" "$work/threads1"

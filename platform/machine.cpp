@@ -6,18 +6,23 @@
 
 #include "platform/errors.h"
 #include "platform/statement.h"
+#include "platform/timer.h"
 
 namespace fs::platform {
 
 Machine::Machine(Backend& backend) : backend_(backend) {
   previous_ = current_;
   current_ = this;
+  detail::frame_work = &clock_.frame_work;
   screen_.mode = 0;
   SetMode(12);
   backend_.Attach(*this);
 }
 
-Machine::~Machine() { current_ = previous_; }
+Machine::~Machine() {
+  current_ = previous_;
+  detail::frame_work = previous_ != nullptr ? &previous_->clock_.frame_work : nullptr;
+}
 
 // A game that draws or reads a key before RunGame started the kit (from main, or a
 // global's initialiser) is told what to do; there is no screen to show it on.
@@ -139,25 +144,34 @@ int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on
   };
   if (handler_due(now)) return next;  // it runs again at the next stop
   const bool stepped = screen_.dirty && !(wake_on_key && until < 0);
+  // The stop that ends the stretch holding the input, when the last stop passed is `from`
+  // and the next one other than a step is `bound` (-1: none) or later.
+  auto stretch_end = [&](int64_t from, int64_t bound) {
+    if (quiet <= from || !stepped) return quiet <= from || bound < 0 ? from : bound;
+    const int64_t steps = (quiet - from + kPresentStepMicros - 1) / kPresentStepMicros;
+    const int64_t step = from + steps * kPresentStepMicros;
+    return bound >= 0 ? std::min(step, bound) : step;
+  };
   int64_t from = now;
-  for (;;) {
-    if (quiet <= from) return from;  // the stretch of the input ends here
-    // The next stop other than a step.
-    int64_t bound = until;
-    if (handler && sound_.notes.Busy(from)) {
-      const int64_t change = sound_.notes.NextChange(from);
-      if (change >= 0 && (bound < 0 || change < bound)) bound = change;
-    }
-    if (bound < 0 || quiet < bound) {
-      // The input falls before the bound: the stop that ends its stretch.
-      if (!stepped) return bound >= 0 ? bound : from;
-      const int64_t steps = (quiet - from + kPresentStepMicros - 1) / kPresentStepMicros;
-      const int64_t step = from + steps * kPresentStepMicros;
-      return bound >= 0 ? std::min(step, bound) : step;
-    }
-    if (bound == until || handler_due(bound)) return bound;
-    from = bound;
+  if (handler) {
+    int64_t end = 0;
+    const auto found = sound_.notes.FindChange(now, [&](int64_t change, int waiting, bool busy) {
+      const bool at_until = until >= 0 && until <= change;
+      const int64_t bound = at_until ? until : change;
+      if (quiet <= from || quiet < bound) {
+        end = stretch_end(from, bound);
+      } else if (at_until || (!poll_.in_handler && busy && waiting < sound_.threshold)) {
+        end = bound;
+      } else {
+        from = change;
+        return false;
+      }
+      return true;
+    });
+    if (found >= 0) return end;
   }
+  if (quiet > from && until >= 0 && quiet >= until) return until;
+  return stretch_end(from, until);
 }
 
 }  // namespace fs::platform

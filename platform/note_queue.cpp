@@ -14,7 +14,7 @@ bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
   if (Waiting(now) >= kCapacity) return false;
   // Only ended notes the audio pump never rendered can fill the storage; they are past.
   if (size_ == kStorage) Drop(now);
-  Entry& entry = entries_[(head_ + size_) % kStorage];
+  Entry& entry = entries_[Slot(head_ + size_)];
   entry.note = note;
   // Notes never overlap, which the room check above relies on.
   entry.note.total_micros = std::max<int64_t>(0, note.total_micros);
@@ -22,16 +22,6 @@ bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
   ++size_;
   return true;
 }
-
-int NoteQueue::Waiting(int64_t now) const {
-  int waiting = 0;
-  while (waiting < size_ && At(size_ - 1 - waiting).start > now) ++waiting;
-  return waiting;
-}
-
-// A gap before a note placed later than the queue's end counts as busy: the
-// player still has music to play.
-bool NoteQueue::Busy(int64_t now) const { return size_ > 0 && At(size_ - 1).End() > now; }
 
 int64_t NoteQueue::NextChange(int64_t now) const {
   for (int i = 0; i < size_; ++i) {
@@ -52,7 +42,7 @@ void NoteQueue::Clear() {
 
 void NoteQueue::Drop(int64_t now) {
   while (size_ > 0 && At(0).End() <= now) {
-    head_ = (head_ + 1) % kStorage;
+    head_ = static_cast<int>(Slot(head_ + 1));
     --size_;
   }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/play_parser.h"
@@ -18,11 +19,37 @@ class NoteQueue {
   // Returns false (and queues nothing) when kCapacity notes are waiting.
   bool Push(const Note& note, int64_t now, int64_t not_before);
   // Notes that have not started yet at `now` (the sounding note not counted).
-  int Waiting(int64_t now) const;
-  // true while a note (or the silence that ends it) is still under way at `now`.
-  bool Busy(int64_t now) const;
+  int Waiting(int64_t now) const {
+    int waiting = 0;
+    while (waiting < size_ && At(size_ - 1 - waiting).start > now) ++waiting;
+    return waiting;
+  }
+  // true while a note (or the silence that ends it) is still under way at `now`. A gap
+  // before a note placed later than the queue's end counts as busy: the player still has
+  // music to play.
+  bool Busy(int64_t now) const { return size_ > 0 && At(size_ - 1).End() > now; }
   // The next moment after `now` at which Waiting or Busy changes; -1 when idle.
   int64_t NextChange(int64_t now) const;
+  // Calls visit(t, waiting, busy) for each moment after `from` at which Waiting or Busy
+  // changes, in order, with what they are from then on, until visit returns true; returns
+  // that moment, or -1 when it never did. One pass over the queue.
+  template <class Visit>
+  int64_t FindChange(int64_t from, Visit&& visit) const {
+    if (size_ == 0) return -1;
+    const int64_t end = At(size_ - 1).End();
+    int64_t last_seen = from;
+    for (int i = 0; i < size_; ++i) {
+      const int64_t t = At(i).start;
+      if (t <= last_seen) continue;
+      int last = i;  // notes of no length start together
+      while (last + 1 < size_ && At(last + 1).start == t) ++last;
+      if (visit(t, size_ - 1 - last, end > t)) return t;
+      last_seen = t;
+      i = last;
+    }
+    if (end > last_seen && visit(end, 0, false)) return end;
+    return -1;
+  }
   // When the last queued note ends (now when idle).
   int64_t End(int64_t now) const;
   // Forgets every note.
@@ -45,7 +72,9 @@ class NoteQueue {
   // has not rendered yet.
   static constexpr int kStorage = 2 * kCapacity;
 
-  const Entry& At(int i) const { return entries_[(head_ + i) % kStorage]; }
+  static_assert((kStorage & (kStorage - 1)) == 0, "a mask finds a place in the ring");
+  static size_t Slot(int i) { return static_cast<size_t>(i) & (kStorage - 1); }
+  const Entry& At(int i) const { return entries_[Slot(head_ + i)]; }
 
   std::array<Entry, kStorage> entries_{};
   int head_ = 0;

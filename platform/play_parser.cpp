@@ -1,7 +1,9 @@
 #include "platform/play_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/errors.h"
 #include "platform/upper_case.h"
@@ -71,21 +73,43 @@ class Reader {
 // Semitone above C of the letters A..G.
 constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};
 
-double Frequency(int index) { return 440.0 * std::exp2((index - 33) / 12.0); }
+// A tune plays the same few notes again and again: each frequency is worked out once, at
+// its first use, and the length of the last kind of note is kept.
+double Frequency(int index) {
+  thread_local std::array<double, kHighestIndex + 1> known{};
+  double& frequency = known[static_cast<size_t>(index)];
+  if (frequency == 0) frequency = 440.0 * std::exp2((index - 33) / 12.0);
+  return frequency;
+}
+
+struct Length {
+  int length = 0, tempo = 0, dots = 0, articulation = 0;
+  int64_t total = 0, sound = 0;
+};
 
 // Hands on one note (index >= 0) or rest (index < 0) of `length` with `dots`.
 void Emit(NoteSink& sink, const PlayState& state, int index, int length, int dots) {
-  double micros = 240e6 / (static_cast<double>(length) * state.tempo);
-  for (int i = 0; i < dots; ++i) {
-    micros *= 1.5;
-    if (micros > kLongestNoteMicros) Refuse();
+  thread_local Length last;
+  if (length != last.length || state.tempo != last.tempo || dots != last.dots ||
+      state.articulation != last.articulation) {
+    double micros = 240e6 / (static_cast<double>(length) * state.tempo);
+    for (int i = 0; i < dots; ++i) {
+      micros *= 1.5;
+      if (micros > kLongestNoteMicros) Refuse();
+    }
+    const double part = state.articulation == 1 ? 1.0 : state.articulation == 2 ? 0.75 : 0.875;
+    last = {length,
+            state.tempo,
+            dots,
+            state.articulation,
+            std::llround(micros),
+            std::llround(micros * part)};
   }
   Note note;
-  note.total_micros = std::llround(micros);
+  note.total_micros = last.total;
   if (index >= 0) {
     note.frequency = Frequency(index);
-    const double part = state.articulation == 1 ? 1.0 : state.articulation == 2 ? 0.75 : 0.875;
-    note.sound_micros = std::llround(micros * part);
+    note.sound_micros = last.sound;
   }
   sink.OnNote(note);
 }

@@ -52,9 +52,6 @@ void Sleep(double seconds) { Machine::Current().Sleep(seconds); }
 void WaitCounts(long counts) { Machine::Current().WaitCounts(counts); }
 void PaceFrame(long extra_counts) { Machine::Current().PaceFrame(extra_counts); }
 void SetFramePacing(bool on) { Machine::Current().SetFramePacing(on); }
-void SpendFrameWork(int64_t micros) noexcept {
-  if (Machine* machine = Machine::Running()) machine->SpendFrameWork(micros);
-}
 int64_t FrameWorkSoFar() {
   const Machine* machine = Machine::Running();
   return machine != nullptr ? machine->FrameWork() : 0;

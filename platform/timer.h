@@ -24,9 +24,15 @@ constexpr int64_t ReferenceFrameMicros(int64_t frame) {
 // the reference PC when that is longer, has passed since the end of the previous frame
 // (nothing when it has), then `extra_counts` more counts.
 void PaceFrame(long extra_counts);
+namespace detail {
+// The current machine's tally of the frame's work; nullptr when no machine runs.
+inline int64_t* frame_work = nullptr;
+}  // namespace detail
 // Adds the reference PC's time for some work of the program to the frame under way.
-// Does nothing when no machine runs.
-void SpendFrameWork(int64_t micros) noexcept;
+// Does nothing when no machine runs. Inline: every routine call of a frame passes here.
+inline void SpendFrameWork(int64_t micros) noexcept {
+  if (detail::frame_work != nullptr) *detail::frame_work += micros;
+}
 // That time so far, and setting it again: work done in between (a test that watches the
 // game) then costs the frame nothing. 0, and nothing, when no machine runs.
 int64_t FrameWorkSoFar();

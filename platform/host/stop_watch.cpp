@@ -2,9 +2,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#ifndef __EMSCRIPTEN__
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 #include "platform/errors.h"
 
@@ -18,6 +26,40 @@ std::atomic<int> pending{0};
 std::atomic<bool> taken{false};
 // How often the program has looked at its backend.
 std::atomic<uint64_t> looks{0};
+// The program's thread sleeps in its backend.
+std::atomic<bool> sleeping{false};
+// The watch's thread sleeps on these (-1: none yet): `nudge` is set when a stop is asked
+// (from a signal handler too) or the watch is to end, `busy` when the program has neither
+// slept nor looked for a while. Made once, for every watch of the process.
+std::atomic<int> nudge{-1};
+std::atomic<int> busy{-1};
+
+void Nudge() {
+#ifndef __EMSCRIPTEN__
+  const uint64_t one = 1;
+  if (const int fd = nudge.load(); fd >= 0 && write(fd, &one, sizeof one) < 0) {
+    // Already set: the watch wakes all the same.
+  }
+#endif
+}
+
+// The busy timer rings once, `micros` from now (0: never).
+void ArmBusy(int64_t micros) {
+#ifndef __EMSCRIPTEN__
+  const int fd = busy.load();
+  if (fd < 0) return;
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(micros / 1000000);
+  when.it_value.tv_nsec = static_cast<long>(micros % 1000000 * 1000);
+  timerfd_settime(fd, 0, &when, nullptr);
+#else
+  (void)micros;
+#endif
+}
+
+// While the program is awake, the watch looks this often: seldom enough to cost nothing,
+// often enough for a stop within a second.
+constexpr int64_t kLookEveryMicros = 100000;
 
 void OnSignal(int number) {
   int none = 0;
@@ -26,6 +68,7 @@ void OnSignal(int number) {
     signal(number, SIG_DFL);
     raise(number);
   }
+  Nudge();
 }
 
 [[noreturn]] void EndNow(int why) {
@@ -50,7 +93,12 @@ void CatchStopSignals() {
 
 void RequestStop(int why) {
   int none = 0;
-  pending.compare_exchange_strong(none, why);
+  if (pending.compare_exchange_strong(none, why)) Nudge();
+}
+
+void ProgramSleeps(bool on) {
+  sleeping.store(on, std::memory_order_relaxed);
+  ArmBusy(on ? 0 : kLookEveryMicros);
 }
 
 void TakeStop() {
@@ -67,38 +115,50 @@ StopWatch::StopWatch(std::string program, std::function<void()> look, std::funct
   pending = 0;
   taken = false;
 #ifndef __EMSCRIPTEN__
+  if (nudge.load() < 0) nudge = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (busy.load() < 0) busy = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
   thread_ = std::thread([this] { Watch(); });
 #endif
 }
 
 StopWatch::~StopWatch() {
   if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    done_ = true;
-  }
-  done_signal_.notify_all();
+  done_ = true;
+  Nudge();
   thread_.join();
 }
 
 void StopWatch::Watch() {
+#ifndef __EMSCRIPTEN__
   using Clock = std::chrono::steady_clock;
   using std::chrono::duration;
   // A program that has not looked at its backend for this long is busy in a loop of its
   // own: the window is looked at for it.
   constexpr duration<double> kBusy(0.25);
-  constexpr duration<double> kLookEvery(0.1);
+  constexpr duration<double> kLookEvery(kLookEveryMicros / 1e6);
   constexpr duration<double> kGrace(kStopGraceSeconds);
   uint64_t seen = looks.load(std::memory_order_relaxed);
   auto last_look = Clock::now();
   auto looked_for_it = last_look;
   auto asked_at = Clock::time_point{};
   bool asked = false;
-  std::unique_lock lock(mutex_);
+  if (!sleeping.load()) ArmBusy(kLookEveryMicros);
   while (!done_) {
-    // Often enough for a stop within a second, seldom enough to cost an idle program
-    // nothing: each look is a wake-up of this thread.
-    done_signal_.wait_for(lock, std::chrono::milliseconds(100));
+    // No timeout but the grace of a stop asked: each wake-up costs an idle program.
+    int timeout = -1;
+    if (asked && !taken.load()) {
+      const auto left = kGrace - (Clock::now() - asked_at);
+      timeout = std::max(
+          0, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
+                 1);
+    }
+    pollfd fds[2] = {{nudge.load(), POLLIN, 0}, {busy.load(), POLLIN, 0}};
+    poll(fds, 2, timeout);
+    uint64_t count = 0;
+    if ((fds[0].revents & POLLIN) != 0 && read(fds[0].fd, &count, sizeof count) < 0) {
+      // Taken by now.
+    }
+    const bool rang = (fds[1].revents & POLLIN) != 0 && read(fds[1].fd, &count, sizeof count) > 0;
     if (done_) return;
     const auto now = Clock::now();
     if (const uint64_t n = looks.load(std::memory_order_relaxed); n != seen) {
@@ -122,11 +182,17 @@ void StopWatch::Watch() {
                      kStopGraceSeconds);
         EndNow(why);
       }
-    } else if (why == 0 && look_ && now - last_look >= kBusy && now - looked_for_it >= kLookEvery) {
-      looked_for_it = now;
-      look_();
+    } else if (rang && why == 0 && !sleeping.load()) {
+      // The program has not slept for a while: while it looks at its backend, it takes a
+      // stop itself; else the window is looked at for it.
+      if (look_ && now - last_look >= kBusy && now - looked_for_it >= kLookEvery) {
+        looked_for_it = now;
+        look_();
+      }
+      ArmBusy(kLookEveryMicros);
     }
   }
+#endif
 }
 
 }  // namespace fs::platform

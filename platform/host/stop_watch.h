@@ -6,9 +6,7 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -31,7 +29,15 @@ void RequestStop(int why);
 // in a wait).
 void TakeStop();
 
+// The program's thread is about to sleep in its backend (true), or has woken (false). A
+// program that sleeps is not busy: the watch does not wake for it meanwhile, and a program
+// that sleeps now and then (every frame) never wakes it. Costs a system call while a watch
+// runs.
+void ProgramSleeps(bool sleeping);
+
 // Watches, on a thread of its own, that a stop is taken in time. Only one runs at a time.
+// Its thread sleeps until a stop is asked, or until the program has neither slept nor
+// looked at its backend for a while.
 class StopWatch {
  public:
   // `look` is called on the watch's thread, now and then, while the program has not
@@ -49,9 +55,7 @@ class StopWatch {
   std::string program_;
   std::function<void()> look_;
   std::function<void()> wake_;
-  std::mutex mutex_;
-  std::condition_variable done_signal_;
-  bool done_ = false;
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 

@@ -23,10 +23,7 @@ SdlAudio::SdlAudio(int rate) : rate_(rate) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  // A buffer of more than a few times the delay would leave no room to hand sound over in
-  // time: the delay grows with it.
-  const int64_t period = int64_t{have.samples} * 1000000 / rate;
-  stream_.emplace(rate, have.samples, std::max(kDelayMicros, period + 10000), size_t{1} << 15);
+  stream_.emplace(rate, have.samples, DelayMicros(have.samples, rate), size_t{1} << 15);
   SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -12,10 +12,24 @@ namespace fs::platform {
 
 class SdlAudio {
  public:
-  // A buffer of 512 samples (11.6 ms at 44100 Hz) where the device allows it.
-  static constexpr int kBufferSamples = 512;
-  // The longest time from a sound handed over to its first sample reaching the device.
-  static constexpr int64_t kDelayMicros = 28000;
+  // A buffer of 1024 samples (23.2 ms at 44100 Hz) where the device allows it: the device's
+  // thread wakes once a buffer, 43 times a second. (SDL wants a power of two: its dummy
+  // driver fails on closing a device of 882.)
+  static constexpr int kBufferSamples = 1024;
+  // The time from a sound handed over to its first sample reaching the device, at the most:
+  // this, or a buffer and kDelayPastBufferMicros when that is longer (25.7 ms here). The
+  // program hands on the rest of a tune at its notes' changes: what it hands on is due at
+  // the device the delay less a buffer later, plus the note still sounding (15 ms at
+  // L64 T255), which leaves the program's thread 17 ms to be late.
+  static constexpr int64_t kDelayMicros = 20000;
+  static constexpr int64_t kDelayPastBufferMicros = 2500;
+  // The delay of a device that takes `buffer` samples at a time at `rate`: a larger buffer
+  // leaves less time to hand sound over before the device takes it.
+  static constexpr int64_t DelayMicros(int buffer, int rate) {
+    const int64_t period = int64_t{buffer} * 1000000 / rate;
+    return period + kDelayPastBufferMicros > kDelayMicros ? period + kDelayPastBufferMicros
+                                                          : kDelayMicros;
+  }
   // The silence after which the device's thread is held.
   static constexpr int64_t kIdleMicros = 500000;
 

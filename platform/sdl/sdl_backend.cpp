@@ -250,6 +250,7 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
   }
   if (micros <= 0) return;
   audio_->Idle();
+  ProgramSleeps(true);
   // A short wait that no key ends, such as a frame's, sleeps without asking the display:
   // what came meanwhile is taken as it ends, before the program could have seen it.
   if (!wake_on_key && micros <= kBlindSleepMicros) {
@@ -259,6 +260,7 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
     screen_->WaitForEvents(std::min<int64_t>(micros, 1000000), wake_.fd(), true);
     last_pump_ = WallMicros();
   }
+  ProgramSleeps(false);
   wake_.Clear();
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/sdl/sdl_audio.h"
+
 namespace fs::platform {
 namespace {
 
@@ -18,20 +20,21 @@ constexpr int64_t kPeriod = int64_t{kBuffer} * 1000000 / kRate;  // 11609 us
 
 int64_t Micros(int64_t samples) { return samples * 1000000 / kRate; }
 
-// A device that pulls kBuffer samples every kPeriod from `first_pull` on, and keeps them.
+// A device that pulls `buffer` samples a period apart from `first_pull` on, and keeps them.
 class Device {
  public:
-  Device(AudioStream& stream, int64_t first_pull) : stream_(stream), next_(first_pull) {}
+  Device(AudioStream& stream, int64_t first_pull, int buffer = kBuffer)
+      : stream_(stream), next_(first_pull), buffer_(buffer) {}
   // Pulls every buffer due up to `now`.
   void RunTo(int64_t now) {
     while (next_ <= now) {
-      std::vector<int16_t> buffer(kBuffer, -1);
+      std::vector<int16_t> buffer(static_cast<size_t>(buffer_), -1);
       stream_.Pull(buffer.data(), buffer.size(), next_);
       for (int16_t s : buffer) {
         if (s != 0 && first_sound_ < 0) first_sound_ = next_;
         played.push_back(s);
       }
-      next_ += kPeriod;
+      next_ += Micros(buffer_);
     }
   }
   int64_t first_sound() const { return first_sound_; }
@@ -40,6 +43,7 @@ class Device {
  private:
   AudioStream& stream_;
   int64_t next_;
+  int buffer_;
   int64_t first_sound_ = -1;
 };
 
@@ -67,26 +71,33 @@ TEST(AudioStreamTest, ATuneAfterSilenceReachesTheDeviceWithinTheDelayWhateverThe
   }
 }
 
-// The program renders sound in 10 ms pieces, each handed over `late` microseconds after
-// the moment its first sample stands for on the program's clock (the worst a tune fed note
-// by note comes to). Returns the stream's gaps, and checks the device played the pieces
-// back to back.
-int GapsWhenHandedOverLate(int64_t late) {
-  AudioStream stream(kRate, kBuffer, kDelay, 1 << 15);
-  Device device(stream, 3000);
-  constexpr int kPiece = 441;
-  const std::vector<int16_t> piece = Tone(kPiece);
+// A device's buffer and delay.
+struct DeviceKind {
+  int buffer = kBuffer;
+  int64_t delay = kDelay;
+};
+
+// The program renders sound in pieces of `piece` samples (10 ms), each handed over `late`
+// microseconds after the moment its first sample stands for on the program's clock less
+// `ahead` (the worst a tune fed note by note comes to). Returns the stream's gaps, and
+// checks the device played the pieces back to back.
+int GapsWhenHandedOverLate(int64_t late, DeviceKind with = {}, int piece_samples = 441,
+                           int64_t ahead = 0) {
+  AudioStream stream(kRate, with.buffer, with.delay, 1 << 15);
+  Device device(stream, 3000, with.buffer);
+  const int kPiece = piece_samples;
+  const std::vector<int16_t> piece = Tone(static_cast<size_t>(kPiece));
   std::vector<int16_t> handed;
   const int64_t start = 100000;
   for (int n = 0; n < 300; ++n) {
     const int64_t at = start + Micros(int64_t{n} * kPiece);
     // The first piece comes on time: it is the tune's start.
-    const int64_t now = n == 0 ? at : at + late;
+    const int64_t now = n == 0 ? at : at - ahead + late;
     device.RunTo(now);
     stream.Queue(piece.data(), piece.size(), at * kRate / 1000000, now);
     handed.insert(handed.end(), piece.begin(), piece.end());
   }
-  device.RunTo(start + 4000000);
+  device.RunTo(start + Micros(300 * int64_t{kPiece}) + 1000000);
   // What the device played holds the pieces without a break when there is no gap.
   std::vector<int16_t> sound;
   bool started = false;
@@ -107,6 +118,18 @@ TEST(AudioStreamTest, SoundHandedOverUpToTheDelayLessABufferLateHasNoGap) {
     EXPECT_EQ(GapsWhenHandedOverLate(late), 0) << "late " << late;
   }
   EXPECT_GT(GapsWhenHandedOverLate(kDelay), 0) << "a device that runs dry is seen";
+}
+
+// The window's device and MUSIC's feeder: two notes of L64 T255 (14.7 ms each) handed over
+// when the last one starts. The program's thread may wake that late without a gap.
+TEST(AudioStreamTest, TheWindowsDeviceKeepsMusicFedNoteByNoteWholeWhenTheProgramWakesLate) {
+  const DeviceKind window{SdlAudio::kBufferSamples,
+                          SdlAudio::DelayMicros(SdlAudio::kBufferSamples, kRate)};
+  constexpr int kNote = 648;
+  for (int64_t late : {0, 5000, 10000, 15000}) {
+    EXPECT_EQ(GapsWhenHandedOverLate(late, window, 2 * kNote, Micros(kNote)), 0) << "late " << late;
+  }
+  EXPECT_GT(GapsWhenHandedOverLate(25000, window, 2 * kNote, Micros(kNote)), 0);
 }
 
 TEST(AudioStreamTest, TheProgramsSilencesArePlayedAsTheProgramHadThem) {

@@ -16,6 +16,45 @@ namespace {
 
 Note Tone(double hertz, int64_t sound, int64_t total) { return {hertz, sound, total}; }
 
+// FindChange walks the moments NextChange steps through, with Waiting and Busy as they are
+// from each; notes of no length and a gap before a late note included.
+TEST(NoteQueue, FindChangeVisitsWhatNextChangeStepsThrough) {
+  NoteQueue q;
+  ASSERT_TRUE(q.Push(Tone(440, 700, 1000), 0, 0));
+  ASSERT_TRUE(q.Push(Tone(440, 0, 0), 0, 0));
+  ASSERT_TRUE(q.Push(Tone(440, 0, 0), 0, 0));
+  ASSERT_TRUE(q.Push(Tone(330, 500, 600), 0, 0));
+  ASSERT_TRUE(q.Push(Tone(330, 500, 600), 0, 2500));  // starts late, at 2500
+  ASSERT_TRUE(q.Push(Tone(220, 0, 0), 0, 0));
+  for (int64_t from : {0, 999, 1000, 1300, 1600, 2000, 3100, 3200}) {
+    SCOPED_TRACE(from);
+    struct Change {
+      int64_t at;
+      int waiting;
+      bool busy;
+      bool operator==(const Change&) const = default;
+    };
+    std::vector<Change> stepped, found;
+    for (int64_t t = q.NextChange(from); t >= 0; t = q.NextChange(t)) {
+      stepped.push_back({t, q.Waiting(t), q.Busy(t)});
+      if (!q.Busy(t)) break;
+    }
+    EXPECT_EQ(q.FindChange(from,
+                           [&](int64_t t, int waiting, bool busy) {
+                             found.push_back({t, waiting, busy});
+                             return false;
+                           }),
+              -1);
+    EXPECT_TRUE(found == stepped) << found.size() << " found, " << stepped.size() << " stepped";
+    // It stops where it is told to, and says where.
+    if (stepped.size() > 1) {
+      int calls = 0;
+      EXPECT_EQ(q.FindChange(from, [&](int64_t, int, bool) { return ++calls == 2; }),
+                stepped[1].at);
+    }
+  }
+}
+
 TEST(NoteQueue, PlacesNotesEndToEnd) {
   NoteQueue q;
   EXPECT_FALSE(q.Busy(0));

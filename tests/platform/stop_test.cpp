@@ -7,14 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/host/program.h"
+#include "platform/host/stop_watch.h"
 #include "platform/text.h"
 
 // Last: its macros (None, Bool, Status) would break the headers above.
@@ -186,6 +190,71 @@ TEST(StopTest, ABusyLoopInAnXWindowEndsAtCtrlCAndAtItsCloseButton) {
   XCloseDisplay(x);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
+}
+
+// Voluntary context switches of the process's threads other than this one: each is a sleep
+// that ended.
+long OtherThreadsWakes() {
+  long wakes = 0;
+  const std::string self = std::to_string(gettid());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::stol(line.substr(24));
+    }
+  }
+  return wakes;
+}
+
+// The watch's thread costs a program that sleeps now and then nothing, still looks for a
+// program that neither sleeps nor looks, and takes a stop at once either way.
+TEST(StopTest, TheWatchWakesOnlyForABusyProgramOrAStop) {
+  struct Case {
+    const char* what;
+    bool sleeps;     // the program sleeps in its backend meanwhile
+    bool stop;       // a stop is asked after the first 0.6 s
+    bool looked;     // the watch looked at the window for the program
+    long max_wakes;  // of the watch's thread in those 0.6 s (-1: some)
+  };
+  const Case cases[] = {
+      {"asleep", true, false, false, 0},
+      {"busy", false, false, true, -1},
+      {"asleep, then stopped", true, true, false, 0},
+      {"busy, then stopped", false, true, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> looks{0};
+    std::atomic<int64_t> woken_at{0};
+    auto nanos = [] { return Clock::now().time_since_epoch().count(); };
+    {
+      ProgramSleeps(c.sleeps);
+      const StopWatch watch(
+          "test", [&] { ++looks; }, [&] { woken_at = nanos(); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const long before = OtherThreadsWakes();
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      const long wakes = OtherThreadsWakes() - before;
+      if (c.max_wakes >= 0) {
+        EXPECT_LE(wakes, c.max_wakes);
+      } else {
+        EXPECT_GE(wakes, 3);
+      }
+      EXPECT_EQ(looks.load() > 0, c.looked);
+      if (c.stop) {
+        const int64_t asked = nanos();
+        RequestStop(SIGINT);
+        for (int i = 0; i < 100 && woken_at.load() == 0; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_NE(woken_at.load(), 0) << "the wait was not ended";
+        EXPECT_LT(woken_at.load() - asked, 100000000) << "ns from the stop to the wake";
+        EXPECT_THROW(TakeStop(), ProgramExit);
+      }
+      ProgramSleeps(false);
+    }
+  }
 }
 
 }  // namespace
