@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "library/frame_work.h"
+#include "library/quick_call.h"
 #include "library/where.h"
 #include "platform/errors.h"
 #include "platform/statement.h"
@@ -29,8 +30,6 @@ void InstallErrorHandler(ErrorHandler handler);
 void HandleError(const platform::BasicError& error, const Where& where);
 
 namespace detail {
-// Depth of routine calls under way; the outermost one is the game's.
-extern int call_depth;
 struct CallDepth {
   CallDepth() { ++call_depth; }
   ~CallDepth() { --call_depth; }
@@ -47,11 +46,6 @@ std::string QuotedTune(std::string_view tune);
 // so and what to do, and ends the program with status 1.
 [[noreturn]] void NotStarted(const char* routine, const Where& where);
 
-namespace detail {
-// Set by the start-up: the routines have their screen, tables and error handler.
-extern bool started;
-}  // namespace detail
-
 // The start of the game's own call of routine `name`.
 inline void StartGameCall(const char* name, const Where& where) {
   if (!detail::started) [[unlikely]]
@@ -59,15 +53,6 @@ inline void StartGameCall(const char* name, const Where& where) {
   // The game's call is a statement of its own, like an operation.
   platform::BetweenStatements();
   platform::SpendFrameWork(detail::kCallMicros);
-}
-
-// StartGameCall when it has nothing to do but count: false, with nothing done, when the
-// kit is not started or the backend is due a look. It cannot fail, so a routine's quick
-// path around it needs no error handling.
-inline bool StartQuietGameCall() noexcept {
-  if (!detail::started || !platform::BetweenStatementsWithoutLook()) return false;
-  platform::SpendFrameWork(detail::kCallMicros);
-  return true;
 }
 
 // `name` is the routine's, for a run-time error raised inside it.

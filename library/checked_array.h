@@ -32,6 +32,8 @@ class CheckedArray {
   void Fill(const T& value) { items_.fill(value); }
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
+  // Index Lo's item, with no check: for a reader that checks its numbers itself.
+  constexpr const T* data() const { return items_.data(); }
 
  private:
   std::array<T, Hi - Lo + 1> items_{};

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "library/args.h"
+#include "library/info_report.h"
 #include "library/where.h"
 
 namespace fs::library {
@@ -118,12 +119,6 @@ void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& di
           int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where);
 void Info(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
           std::string& edge, int& pixelspermove, const Where& where);
-// Info of a sprite that is there and at no edge, when the call has nothing else to do:
-// says whether it did it. It cannot fail, so the game's call needs no error handling.
-bool QuickInfo(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
-               int16_t& char_no, std::string& edge, int16_t& pixelspermove) noexcept;
-bool QuickInfo(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
-               std::string& edge, int& pixelspermove) noexcept;
 }  // namespace detail
 // The same, called the usual way (a whole number, and int or int16_t variables all of one
 // type), with no argument objects to build: a game asks this of many sprites every frame.

@@ -27,6 +27,9 @@ GameTable<std::string, 0, 20> QuestionAnswers;
 
 namespace detail {
 Tables tables;
+// Fixed before any code runs: a game's global may call INFO before the start-up.
+constinit const Sprite* const sprite_slots = tables.Sprites.data();
+static_assert(decltype(tables.Sprites)::kLow == 0);
 }  // namespace detail
 
 void ResetSharedState() {

@@ -7,41 +7,19 @@
 #include <string>
 
 #include "library/checked_array.h"
+#include "library/sprite.h"
 #include "library/where.h"
 #include "platform/screen.h"
 
 namespace fs::library::detail {
 
-inline constexpr int kSpriteSlots = 90;  // slots 0..90
-inline constexpr int kCharSlots = 20;    // characters 0..20
-inline constexpr int kKeyCodes = 142;    // key codes 0..142
-inline constexpr int kSteps = 40;        // entries of a step table
+inline constexpr int kCharSlots = 20;  // characters 0..20
+inline constexpr int kKeyCodes = 142;  // key codes 0..142
+inline constexpr int kSteps = 40;      // entries of a step table
 
 // One entry of a sprite's step table: the pixels one step moves it.
 struct StepEntry {
   int16_t Row = 0, Col = 0;
-};
-
-struct Sprite {
-  bool Active = false;
-  int16_t CharNo = 0;
-  int16_t Row = 0, Col = 0;
-  int16_t PrevRow = 0, PrevCol = 0;
-  int16_t WrapRow = 0, WrapCol = 0;
-  int16_t MinRow = 0, MaxRow = 0, MinCol = 0, MaxCol = 0;
-  int16_t Speed = 0;
-  int16_t Wait = 0;
-  int16_t Countdown = 0;
-  int16_t Direction = 0;
-  int16_t Pixelspermove = 0;
-  int16_t StepIndex = 0;
-  char HorizMode = 0, VertMode = 0;  // 'D', 'W', 'B' or 'S'
-  char EdgeHit = 0;                  // 'B', 'T', 'R', 'L' or 0 for none
-  int16_t Track = 0;                 // -1 none, 0, or 10..15
-  bool Drawn = false;
-  bool KeyControlled = false;
-  int16_t ControlStep = 0;
-  int16_t LastKey = 0;
 };
 
 // A sprite's step table; a step's row and column lie side by side, read together.

@@ -28,6 +28,14 @@ std::atomic<bool> taken{false};
 std::atomic<uint64_t> looks{0};
 // The program's thread sleeps in its backend.
 std::atomic<bool> sleeping{false};
+// While the program is awake, the watch looks this often: seldom enough to cost nothing,
+// often enough for a stop within a second.
+constexpr int64_t kLookEveryMicros = 100000;
+
+#ifdef __EMSCRIPTEN__  // a page has neither signals nor a second thread
+void Nudge() {}
+void ArmBusy(int64_t /*micros*/) {}
+#else
 // The watch's thread sleeps on these (-1: none yet): `nudge` is set when a stop is asked
 // (from a signal handler too) or the watch is to end, `busy` when the program has neither
 // slept nor looked for a while. Made once, for every watch of the process.
@@ -35,31 +43,21 @@ std::atomic<int> nudge{-1};
 std::atomic<int> busy{-1};
 
 void Nudge() {
-#ifndef __EMSCRIPTEN__
   const uint64_t one = 1;
   if (const int fd = nudge.load(); fd >= 0 && write(fd, &one, sizeof one) < 0) {
     // Already set: the watch wakes all the same.
   }
-#endif
 }
 
 // The busy timer rings once, `micros` from now (0: never).
 void ArmBusy(int64_t micros) {
-#ifndef __EMSCRIPTEN__
   const int fd = busy.load();
   if (fd < 0) return;
   itimerspec when{};
   when.it_value.tv_sec = static_cast<time_t>(micros / 1000000);
   when.it_value.tv_nsec = static_cast<long>(micros % 1000000 * 1000);
   timerfd_settime(fd, 0, &when, nullptr);
-#else
-  (void)micros;
-#endif
 }
-
-// While the program is awake, the watch looks this often: seldom enough to cost nothing,
-// often enough for a stop within a second.
-constexpr int64_t kLookEveryMicros = 100000;
 
 void OnSignal(int number) {
   int none = 0;
@@ -77,6 +75,7 @@ void OnSignal(int number) {
   raise(why);
   std::_Exit(128 + why);
 }
+#endif
 
 }  // namespace
 

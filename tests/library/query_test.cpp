@@ -1,4 +1,5 @@
 // CHECKHIT, DISTANCE, GETANGLE, INFO and PIXELCOLOUR.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckhitTest, ::testing::ValuesIn(kHits),
                          [](const ::testing::TestParamInfo<HitCase>& param_info) {
                            return "Case" + std::to_string(param_info.index);
                          });
+
+// Sprite.no1 before, inside and after the range looked at, ranges of 0 and less and too
+// large to add to, sprites near in one direction and far in the other: CHECKHIT against
+// the distances worked out here.
+TEST_F(LibraryTest, CheckhitAgreesWithTheCityBlockDistanceEverywhere) {
+  DefineThreeChars();
+  constexpr int kCount = 24;
+  int cols[kCount + 1] = {}, rows[kCount + 1] = {};
+  bool active[kCount + 1] = {};
+  unsigned seed = 7;
+  for (int s = 1; s <= kCount; ++s) {
+    seed = seed * 1103515245u + 12345u;
+    cols[s] = 100 + static_cast<int>(seed >> 16) % 21 - 10;
+    rows[s] = 100 + static_cast<int>(seed >> 8) % 21 - 10;
+    if (s % 5 == 0) rows[s] += 60;  // near in columns, far in rows
+    CREATE(s, 2, cols[s], rows[s], 0, 0, 0, "S", "S", "");
+    active[s] = s % 7 != 3;
+    if (!active[s]) {
+      DELETE(s, 0);  // then at column 0, row 0
+      cols[s] = rows[s] = 0;
+    }
+  }
+  const int kRanges[][2] = {{0, 0}, {6, 0}, {3, 0}, {2, 20}, {12, 13}, {1, 12}, {9, 24}};
+  const int kReaches[] = {-5, 0, 1, 3, 8, 15, 70, 2147483647};
+  for (const int s1 : {1, 2, 9, 12, 13, 20, 24}) {
+    for (const auto& range : kRanges) {
+      for (const int r : kReaches) {
+        const auto near = [&](int i) {
+          return active[i] && std::abs(rows[s1] - rows[i]) + std::abs(cols[s1] - cols[i]) < r;
+        };
+        int expected = 0;
+        if (range[1] == 0 && range[0] > 0) {
+          expected = near(range[0]) ? 1 : 0;
+        } else {
+          const int from = range[0] == 0 ? 1 : range[0], to = range[0] == 0 ? kCount : range[1];
+          for (int i = from; i <= to && expected == 0; ++i) {
+            if (i != s1 && near(i)) expected = i;
+          }
+        }
+        int hit = -9;
+        CHECKHIT(s1, range[0], range[1], r, hit);
+        EXPECT_EQ(hit, expected) << "sprite " << s1 << " against " << range[0] << ".." << range[1]
+                                 << " within " << r;
+      }
+    }
+  }
+}
 
 TEST_F(LibraryTest, CheckhitNeedsNoActiveFirstSprite) {
   DefineThreeChars();
