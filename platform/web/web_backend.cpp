@@ -1,6 +1,9 @@
 #include "platform/web/web_backend.h"
 
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -43,6 +46,17 @@ constexpr int64_t kTurnMicros = 100000;
 
 bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
   size_t i = 0;
+#ifdef __wasm_simd128__
+  // The whole screen every frame: 64 bytes a step, one test of the differences.
+  for (; i + 64 <= count; i += 64) {
+    v128_t differ = wasm_v128_xor(wasm_v128_load(a + i), wasm_v128_load(b + i));
+    for (size_t k = 16; k < 64; k += 16) {
+      differ =
+          wasm_v128_or(differ, wasm_v128_xor(wasm_v128_load(a + i + k), wasm_v128_load(b + i + k)));
+    }
+    if (wasm_v128_any_true(differ)) return false;
+  }
+#endif
   for (; i + 8 <= count; i += 8) {
     uint64_t x = 0;
     uint64_t y = 0;
