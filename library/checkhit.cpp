@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "library/call.h"
+#include "library/hit_test.h"
 #include "library/internal.h"
 #include "library/routines.h"
 #include "library/shared_state.h"
@@ -31,31 +32,10 @@ void FindHit(int s1, int s2, int s3, int r, Hit& hit) {
   // The lowest-numbered sprite within range wins.
   auto first_near = [&](int from, int to) {
     if (s1 <= detail::kSpriteSlots && to <= detail::kSpriteSlots) [[likely]] {
-      // Every number is in the table: no index to check on the way.
-      const int row = sprites[s1].Row, col = sprites[s1].Col;
-      // No distance is below a range of 0 or less.
-      if (from > to || r <= 0) return 0;
-      // |d| < r as one unsigned comparison: d + r - 1 lies in 0 .. 2r - 2.
-      const unsigned window = 2u * static_cast<unsigned>(r) - 1u;
-      const auto scan = [&](int first, int last) {
-        const detail::Sprite* b = &sprites[first];
-        const detail::Sprite* const end = b + (last - first + 1);
-        for (; b != end; ++b) {
-          if (!b->Active) continue;
-          const int rows_apart = row - b->Row;
-          if (static_cast<unsigned>(rows_apart) + static_cast<unsigned>(r) - 1u >= window) continue;
-          if (std::abs(rows_apart) + std::abs(col - b->Col) < r) {
-            return first + static_cast<int>(b - &sprites[first]);
-          }
-        }
-        return 0;
-      };
-      // Sprite.no1 itself is passed over: the range in two pieces around it.
-      if (s1 < from || s1 > to) return scan(from, to);
-      if (s1 > from) {
-        if (const int i = scan(from, s1 - 1)) return i;
-      }
-      return s1 < to ? scan(s1 + 1, to) : 0;
+      // Every number is in the table but a negative Sprite.no1: its entry read through the
+      // table's check raises the error there.
+      static_cast<void>(sprites[s1]);
+      return detail::FirstNear(s1, from, to, r);
     }
     // The table's own error at the first number past it that is looked at.
     for (int i = from; i <= to; ++i) {

@@ -14,6 +14,7 @@
 
 #include "library/active_count.h"
 #include "library/args.h"
+#include "library/hit_test.h"
 #include "library/info_report.h"
 #include "library/where.h"
 
@@ -107,6 +108,8 @@ template <detail::PlainNumber N1, detail::PlainNumber N2, detail::PlainNumber N3
           detail::PlainNumber Range, detail::PlainNumber Hit>
 inline void CHECKHIT(N1 sprite_no1, N2 sprite_no2, N3 sprite_no3, Range range, Hit& hit,
                      Where where = Where::current()) {
+  if (detail::QuickCheckhit(sprite_no1, sprite_no2, sprite_no3, range, hit)) [[likely]]
+    return;
   detail::Checkhit(sprite_no1, sprite_no2, sprite_no3, range, hit, where);
 }
 // distance := city-block distance between two sprites; -1 when one is not active.

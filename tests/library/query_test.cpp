@@ -5,6 +5,7 @@
 
 #include "library/library_fixture.h"
 #include "platform/screen.h"
+#include "platform/timer.h"
 
 namespace fs::library::testing {
 namespace {
@@ -100,12 +101,27 @@ TEST_F(LibraryTest, CheckhitAgreesWithTheCityBlockDistanceEverywhere) {
             if (i != s1 && near(i)) expected = i;
           }
         }
-        int hit = -9;
+        // Whole numbers and argument objects take different ways: the same hit and work.
+        int hit = -9, object_hit = -9;
+        const int64_t before = platform::FrameWorkSoFar();
         CHECKHIT(s1, range[0], range[1], r, hit);
+        const int64_t work = platform::FrameWorkSoFar() - before;
+        CHECKHIT(s1 * 1.0, range[0] * 1.0, range[1] * 1.0, r * 1.0, object_hit);
         EXPECT_EQ(hit, expected) << "sprite " << s1 << " against " << range[0] << ".." << range[1]
                                  << " within " << r;
+        EXPECT_EQ(object_hit, expected);
+        EXPECT_EQ(platform::FrameWorkSoFar() - before - work, work);
       }
     }
+  }
+}
+
+TEST_F(LibraryTest, CheckhitOfANegativeFirstSpriteIsOutOfTheTable) {
+  DefineThreeChars();
+  int hit = 0;
+  for (const int range : {0, 8}) {
+    EXPECT_EQ(Catch([&] { CHECKHIT(-1, 2, 5, range, hit); }).number,
+              platform::kSubscriptOutOfRange);
   }
 }
 
