@@ -28,9 +28,7 @@ async function main() {
   }
   console.log(`fsdemo page, gzip-compressed: ${total} bytes (${(total / 1048576).toFixed(2)} MiB)`);
 
-  const site = await web.serve({ "/": pages, "/bench/": benchPages });
-  const { browser, profile } = await web.launch();
-  try {
+  await web.withBrowser({ "/": pages, "/bench/": benchPages }, async (browser, site) => {
     // From the start of navigation to the first frame on the canvas; a fresh page each time.
     const first = [];
     for (let i = 0; i < 7; ++i) {
@@ -65,14 +63,7 @@ async function main() {
     console.log(`page / native, median of the runs (fastest batches): whole frame ` +
       `${ratio("frame").toFixed(2)} (${best("fastestFrame").toFixed(2)}), MOVE ` +
       `${ratio("move").toFixed(2)} (${best("fastestMove").toFixed(2)})`);
-  } finally {
-    await browser.close();
-    site.server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+web.run(main);

@@ -38,9 +38,7 @@ function cpu(browserPid) {
 }
 
 async function main() {
-  const site = await web.serve({ "/": pages });
-  const { browser, profile } = await web.launch();
-  try {
+  await web.withBrowser({ "/": pages }, async (browser, site) => {
     const page = await web.open(browser, site.url + "/");
     await web.type(page, ["a", "Space", "ArrowLeft", "7", "Enter"]);
     await page.keyboard.press("6");
@@ -57,14 +55,7 @@ async function main() {
     console.log(`still screen: ${draws} canvas draws in 3 s; renderer ${share("renderer").toFixed(2)} % ` +
       `of a core, GPU process ${share("gpu").toFixed(2)} % (over 10 s)`);
     await page.close();
-  } finally {
-    await browser.close();
-    site.server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+web.run(main);

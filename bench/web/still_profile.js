@@ -7,14 +7,11 @@
 //   cmake --build build/web-profile --target fsdemo && node bench/web/still_profile.js build/web-profile-pages
 "use strict";
 
-const fs = require("node:fs");
 const path = require("node:path");
 const web = require("../../tests/web/browser");
 
 async function main() {
-  const site = await web.serve({ "/": path.resolve(process.argv[2]) });
-  const { browser, profile } = await web.launch();
-  try {
+  await web.withBrowser({ "/": path.resolve(process.argv[2]) }, async (browser, site) => {
     const page = await browser.newPage();
     let worker = null;
     page.on("workercreated", (w) => {
@@ -41,14 +38,7 @@ async function main() {
     }
     [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)
       .forEach(([name, ms]) => console.log(`${ms.toFixed(1).padStart(7)} ms  ${name.slice(0, 130)}`));
-  } finally {
-    await browser.close();
-    site.server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exit(1);
-});
+web.run(main);

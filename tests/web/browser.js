@@ -63,6 +63,27 @@ async function launch() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A measuring script's browser and site, closed however `body` ends.
+async function withBrowser(mounts, body) {
+  const site = await serve(mounts);
+  const { browser, profile } = await launch();
+  try {
+    return await body(browser, site);
+  } finally {
+    await browser.close();
+    site.server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Runs a script's main; a failure is printed and ends it with status 1.
+function run(main) {
+  main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+  });
+}
+
 async function until(what, check, ms = 10000) {
   const end = Date.now() + ms;
   for (;;) {
@@ -145,4 +166,4 @@ async function compareCanvas(page, pngFile, area = null) {
   }, png, area);
 }
 
-module.exports = { devices: puppeteer.KnownDevices, paths, serve, launch, open, type, until, sleep, headlessShot, compareCanvas };
+module.exports = { devices: puppeteer.KnownDevices, paths, serve, launch, withBrowser, run, open, type, until, sleep, headlessShot, compareCanvas };
