@@ -55,11 +55,10 @@ inline void StartGameCall(const char* name, const Where& where) {
   platform::SpendFrameWork(detail::kCallMicros);
 }
 
-// `name` is the routine's, for a run-time error raised inside it.
+// The error handling of a routine's body once its start is done (outermost: the game's own
+// call). `name` is the routine's, for a run-time error raised inside it.
 template <class Body>
-void RunRoutine(const char* name, const Where& where, Body&& body) {
-  const bool outermost = detail::call_depth == 0;
-  if (outermost) StartGameCall(name, where);
+void RunStartedRoutine(const char* name, const Where& where, bool outermost, Body&& body) {
   // One call of the body, which the compiler then writes into the routine itself.
   try {
     detail::CallDepth depth;
@@ -69,6 +68,13 @@ void RunRoutine(const char* name, const Where& where, Body&& body) {
     error.SetContext(name);
     HandleError(error, where);
   }
+}
+
+template <class Body>
+void RunRoutine(const char* name, const Where& where, Body&& body) {
+  const bool outermost = detail::call_depth == 0;
+  if (outermost) StartGameCall(name, where);
+  RunStartedRoutine(name, where, outermost, body);
 }
 
 }  // namespace fs::library

@@ -173,11 +173,10 @@ void ClearEdgeHits() {
   detail::tables.EdgeHits = 0;
 }
 
-// Takes the key pressed since the last MOVE into LastKeyCode and gives it to a question
-// waiting for an answer or to the sprite it steers; returns that sprite (0 for none).
-int TakeKey() {
+// Reads the key pressed since the last MOVE into LastKeyCode.
+std::string ReadKeyCode() {
   LastKeyCode = 0;
-  const std::string key = platform::ReadKey();
+  std::string key = platform::ReadKey();
   if (key.size() >= 2) {
     LastKeyCode = static_cast<unsigned char>(key[1]);
   } else if (key.size() == 1) {
@@ -185,6 +184,12 @@ int TakeKey() {
     if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
     LastKeyCode = static_cast<int16_t>(code);
   }
+  return key;
+}
+
+// Gives the key read to a question waiting for an answer or to the sprite it steers;
+// returns that sprite (0 for none).
+int GiveKey(const std::string& key) {
   if (LastKeyCode <= 0) return 0;
   if (QuestionPending) {
     detail::TypeAnswerKey(LastKeyCode, key);
@@ -331,19 +336,37 @@ void TrackAndDraw(const Puts& puts, int steered) {
   MakePuts(puts.draws.data(), from, puts.drawn);
 }
 
+// MOVE after its frame's pace and key.
+void StepSprites(const std::string& key) {
+  const int steered = GiveKey(key);
+  Puts puts;
+  StepAndErase(puts);
+  TrackAndDraw(puts, steered);
+  detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots),
+                          puts.drawn + puts.tracks);
+}
+
 }  // namespace
 
 void MOVE(Where where) {
-  RunRoutine("MOVE", where, [&] {
+  const bool outermost = detail::call_depth == 0;
+  if (outermost) StartGameCall("MOVE", where);
+  const long extra_counts = SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L;
+  if (outermost && !platform::HandlersMayRun()) [[likely]] {
+    // The pace's wait and the key's read then run none of the program's code, so they can
+    // raise no error for MOVE to handle and no routine sees the call depth: outside the
+    // error handling, their calls cost a page no JavaScript round trip.
     ClearEdgeHits();
-    platform::PaceFrame(SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L);
-    const int steered = TakeKey();
-    Puts puts;
-    StepAndErase(puts);
-    TrackAndDraw(puts, steered);
-    detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots),
-                            puts.drawn + puts.tracks);
-  });
+    platform::PaceFrame(extra_counts);
+    const std::string key = ReadKeyCode();
+    RunStartedRoutine("MOVE", where, true, [&] { StepSprites(key); });
+  } else {
+    RunStartedRoutine("MOVE", where, outermost, [&] {
+      ClearEdgeHits();
+      platform::PaceFrame(extra_counts);
+      StepSprites(ReadKeyCode());
+    });
+  }
   if (detail::frame_watcher) {
     // What the watcher calls costs the frame nothing: the game runs as it runs unwatched.
     const int64_t work = platform::FrameWorkSoFar();

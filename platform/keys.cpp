@@ -119,5 +119,9 @@ void OnKey(int k, std::function<void()> handler) {
 }
 void KeyEventsOn(int k) { Machine::Current().KeyEvents(k, true); }
 void KeyEventsOff(int k) { Machine::Current().KeyEvents(k, false); }
+bool HandlersMayRun() {
+  Machine* machine = Machine::Running();
+  return machine == nullptr || machine->HandlersMayRun();
+}
 
 }  // namespace fs::platform

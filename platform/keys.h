@@ -21,6 +21,10 @@ void FlushKeys();
 void OnKey(int k, std::function<void()> handler);
 void KeyEventsOn(int k);
 void KeyEventsOff(int k);
+// False when no function key's handler and no play handler can run in a wait from now on
+// (none is watched and set, no note sounds with a play handler on), until the program sets
+// one: then a wait runs none of the program's code.
+bool HandlersMayRun();
 
 // The keys that steer the program's sprites (the library's CONTROL bindings), so that a
 // touch screen can offer them: each a character's code or an extended key's scan code. The

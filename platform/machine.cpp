@@ -98,6 +98,14 @@ void Machine::DeliverEvents() {
   }
 }
 
+bool Machine::HandlersMayRun() {
+  for (const auto& key : keys_.function_keys) {
+    if (key.watched && key.handler) return true;
+  }
+  // Only Play queues notes, so a queue idle now stays idle.
+  return sound_.events_on && sound_.handler && !sound_.notes.Empty() && sound_.notes.Busy(Now());
+}
+
 void Machine::Wait(int64_t until, bool wake_on_key) {
   for (;;) {
     backend_.Poll(*this);

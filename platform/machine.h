@@ -50,6 +50,7 @@ class Machine : public KeySink, public FrameSource {
   }
   // Runs the handlers that are due (play and function-key events).
   void DeliverEvents();
+  bool HandlersMayRun();
   // Between two statements that are no operation (a library routine's own work), now
   // and then (platform/statement.h counts them): looks at the backend, for a closed
   // window or a stalled run. No events and no sound, so that what a program shows and

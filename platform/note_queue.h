@@ -27,6 +27,7 @@ class NoteQueue {
   // true while a note (or the silence that ends it) is still under way at `now`. A gap
   // before a note placed later than the queue's end counts as busy: the player still has
   // music to play.
+  bool Empty() const { return size_ == 0; }
   bool Busy(int64_t now) const { return size_ > 0 && At(size_ - 1).End() > now; }
   // The next moment after `now` at which Waiting or Busy changes; -1 when idle.
   int64_t NextChange(int64_t now) const;
