@@ -207,5 +207,27 @@ TEST_F(MusicTest, APieceRefusedLaterBlamesTheMusicCallThatQueuedIt) {
                                               here + std::to_string(between_statements)}));
 }
 
+// A function key's handler runs in MOVE's frame pace: its error fails that MOVE, which
+// reads no key, and names MOVE and the game's MOVE call.
+TEST_F(MusicTest, AHandlerFailingInMovesFramePaceFailsThatMove) {
+  std::vector<std::string> seen;
+  InstallErrorHandler([&](const platform::BasicError& e, const Where& where) {
+    seen.push_back(e.context() + " " + std::to_string(e.number()) + " " +
+                   std::to_string(where.line()));
+  });
+  platform::OnKey(1, [] { platform::RaiseRuntimeError(platform::kOverflow); });
+  platform::KeyEventsOn(1);
+  MOVE();
+  ExtendedKeyAt(59, 0.005);  // F1, before the frame's end
+  KeysAt("a", 0.006);
+  LastKeyCode = 99;
+  const int failed = __LINE__ + 1;
+  MOVE();
+  EXPECT_EQ(seen, std::vector<std::string>{"MOVE 6 " + std::to_string(failed)});
+  EXPECT_EQ(LastKeyCode, 99);
+  MOVE();
+  EXPECT_EQ(LastKeyCode, 'a');
+}
+
 }  // namespace
 }  // namespace fs::library
