@@ -173,10 +173,20 @@ void ClearEdgeHits() {
   detail::tables.EdgeHits = 0;
 }
 
+// A key as ReadKey gives it, kept without a destructor: a call in the scope of one needs
+// error handling in a page.
+struct KeyText {
+  std::array<char, 2> text{};
+  size_t size = 0;
+};
+
 // Reads the key pressed since the last MOVE into LastKeyCode.
-std::string ReadKeyCode() {
+KeyText ReadKeyCode() {
   LastKeyCode = 0;
-  std::string key = platform::ReadKey();
+  const std::string key = platform::ReadKey();
+  KeyText read;
+  read.size = std::min(key.size(), read.text.size());
+  std::copy_n(key.begin(), read.size, read.text.begin());
   if (key.size() >= 2) {
     LastKeyCode = static_cast<unsigned char>(key[1]);
   } else if (key.size() == 1) {
@@ -184,15 +194,15 @@ std::string ReadKeyCode() {
     if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
     LastKeyCode = static_cast<int16_t>(code);
   }
-  return key;
+  return read;
 }
 
 // Gives the key read to a question waiting for an answer or to the sprite it steers;
 // returns that sprite (0 for none).
-int GiveKey(const std::string& key) {
+int GiveKey(const KeyText& key) {
   if (LastKeyCode <= 0) return 0;
   if (QuestionPending) {
-    detail::TypeAnswerKey(LastKeyCode, key);
+    detail::TypeAnswerKey(LastKeyCode, std::string(key.text.data(), key.size));
     return 0;
   }
   return KeyStep(LastKeyCode);
@@ -336,37 +346,35 @@ void TrackAndDraw(const Puts& puts, int steered) {
   MakePuts(puts.draws.data(), from, puts.drawn);
 }
 
-// MOVE after its frame's pace and key.
-void StepSprites(const std::string& key) {
-  const int steered = GiveKey(key);
-  Puts puts;
-  StepAndErase(puts);
-  TrackAndDraw(puts, steered);
-  detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots),
-                          puts.drawn + puts.tracks);
-}
-
 }  // namespace
 
 void MOVE(Where where) {
   const bool outermost = detail::call_depth == 0;
   if (outermost) StartGameCall("MOVE", where);
   const long extra_counts = SlowdownFactor > 0 ? 20L * SlowdownFactor : 0L;
-  if (outermost && !platform::HandlersMayRun()) [[likely]] {
-    // The pace's wait and the key's read then run none of the program's code, so they can
-    // raise no error for MOVE to handle and no routine sees the call depth: outside the
-    // error handling, their calls cost a page no JavaScript round trip.
+  // When nothing the program set can run in the pace's wait and the key's read, they can
+  // raise no error for MOVE to handle and no routine sees the call depth: outside the
+  // error handling, their calls cost a page no JavaScript round trip.
+  const bool quiet = outermost && !platform::HandlersMayRun();
+  KeyText key;
+  if (quiet) [[likely]] {
     ClearEdgeHits();
     platform::PaceFrame(extra_counts);
-    const std::string key = ReadKeyCode();
-    RunStartedRoutine("MOVE", where, true, [&] { StepSprites(key); });
-  } else {
-    RunStartedRoutine("MOVE", where, outermost, [&] {
+    key = ReadKeyCode();
+  }
+  RunStartedRoutine("MOVE", where, outermost, [&] {
+    if (!quiet) {
       ClearEdgeHits();
       platform::PaceFrame(extra_counts);
-      StepSprites(ReadKeyCode());
-    });
-  }
+      key = ReadKeyCode();
+    }
+    const int steered = GiveKey(key);
+    Puts puts;
+    StepAndErase(puts);
+    TrackAndDraw(puts, steered);
+    detail::SpendSpriteWork(std::min<int>(HighestSprite, detail::kSpriteSlots),
+                            puts.drawn + puts.tracks);
+  });
   if (detail::frame_watcher) {
     // What the watcher calls costs the frame nothing: the game runs as it runs unwatched.
     const int64_t work = platform::FrameWorkSoFar();
