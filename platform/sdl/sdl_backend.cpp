@@ -213,6 +213,7 @@ void SdlBackend::Poll(KeySink& keys) {
   // anyway, and a wait asks at once).
   if (const int64_t wall = WallMicros(); wall - last_pump_ >= kPumpMicros) {
     last_pump_ = wall;
+    last_sdl_pump_ = wall;
     SDL_PumpEvents();
   }
   SDL_Event event;
@@ -253,15 +254,19 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
   ProgramSleeps(true);
   // A short wait that no key ends, such as a frame's, sleeps without asking the display:
   // what came meanwhile is taken as it ends, before the program could have seen it.
+  bool woken = false;
   if (!wake_on_key && micros <= kBlindSleepMicros) {
-    screen_->WaitForEvents(micros, wake_.fd(), false);
-    last_pump_ = -kPumpMicros;  // the next poll asks
+    woken = screen_->WaitForEvents(micros, wake_.fd(), false);
+    // The next poll asks, unless the display has surely sent nothing.
+    const int64_t wall = WallMicros();
+    const bool quiet = wall - last_sdl_pump_ < kQuietPumpMicros && !screen_->DisplayMayHaveEvents();
+    last_pump_ = quiet ? wall : -kPumpMicros;
   } else {
-    screen_->WaitForEvents(std::min<int64_t>(micros, 1000000), wake_.fd(), true);
-    last_pump_ = WallMicros();
+    woken = screen_->WaitForEvents(std::min<int64_t>(micros, 1000000), wake_.fd(), true);
+    last_pump_ = last_sdl_pump_ = WallMicros();
   }
   ProgramSleeps(false);
-  wake_.Clear();
+  if (woken) wake_.Clear();
 }
 
 // Paused (F10): the program is held at the start of its wait, which ends its frame, until

@@ -35,6 +35,9 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   // A timed wait no key ends sleeps without asking the display for events when it is no
   // longer than this (a few frames).
   static constexpr int64_t kBlindSleepMicros = 50000;
+  // After such a sleep SDL is asked for events only when the display sent some, and at
+  // least this often (for what comes another way: a pad plugged in, an input method's text).
+  static constexpr int64_t kQuietPumpMicros = 100000;
 
   // Opens the window (and the sound device, when there is one: without it the program
   // runs silently), titled options.title, at options.place_file's place; keys of
@@ -117,9 +120,10 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   int64_t limit_ = 0;  // 0: none
   int64_t title_note_until_ = -1;
   std::string title_note_;
-  bool title_noted_ = false;      // the title shows title_note_
-  bool title_recording_ = false;  // the title says that a clip records
-  int64_t last_pump_ = -1000000;  // when the display was last asked for events
+  bool title_noted_ = false;          // the title shows title_note_
+  bool title_recording_ = false;      // the title says that a clip records
+  int64_t last_pump_ = -1000000;      // when the display was last asked for events
+  int64_t last_sdl_pump_ = -1000000;  // when SDL was last asked
 
   HostSession session_;
   // Held while the program is in SDL (a poll, a wait, a present), so that LookWhileBusy

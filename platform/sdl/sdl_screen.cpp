@@ -117,7 +117,18 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
     throw std::runtime_error("cannot open a window: " + why);
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  if (IsDriver("x11")) display_socket_ = DisplaySocket(window_);
+  if (IsDriver("x11")) {
+    display_socket_ = DisplaySocket(window_);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (x11 != nullptr && SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+      queued_ = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XQLength"));
+      display_ = info.info.x11.display;
+    }
+    if (x11 != nullptr) dlclose(x11);  // SDL keeps it loaded
+  }
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -134,15 +145,24 @@ SdlScreen::~SdlScreen() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {
+bool SdlScreen::DisplayMayHaveEvents() const {
+  if (display_socket_ < 0 || queued_ == nullptr || display_ == nullptr) return true;
+  // A pad's events are read only by pumping.
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) return true;
+  if (queued_(display_) > 0) return true;
+  pollfd fd{display_socket_, POLLIN, 0};
+  return poll(&fd, 1, 0) != 0;
+}
+
+bool SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {
   int socket = -1;
   if (events) {
     SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return false;
     socket = display_socket_;
     if (socket < 0) {
       SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<int64_t>(1, micros / 1000)));
-      return;
+      return false;
     }
     // Everything the window gets comes through the display's socket, read to its end by
     // the pump above; a pad is read only by pumping.
@@ -153,7 +173,7 @@ void SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {
   pollfd fds[2] = {{wake, POLLIN, 0}, {socket, POLLIN, 0}};
   const timespec timeout{static_cast<time_t>(micros / 1000000),
                          static_cast<long>(micros % 1000000 * 1000)};
-  ppoll(fds, socket >= 0 ? 2 : 1, &timeout, nullptr);
+  return ppoll(fds, socket >= 0 ? 2 : 1, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN) != 0;
 }
 
 bool SdlScreen::WantsPresent() const { return pace_.Due(WallMicros()); }

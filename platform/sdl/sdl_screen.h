@@ -47,8 +47,12 @@ class SdlScreen {
   // beat, so that frames that come at the display's rate are each shown once.
   bool WantsPresent() const;
   // Sleeps `micros` at most, or until `wake` (a file descriptor) is readable, or, when
-  // `events`, until the window or a pad has events.
-  void WaitForEvents(int64_t micros, int wake, bool events);
+  // `events`, until the window or a pad has events. true when `wake` ended it.
+  bool WaitForEvents(int64_t micros, int wake, bool events);
+  // false only when the display has surely sent nothing since it was last asked (nothing
+  // waits on its socket nor in the X library's queue) and no pad is open. One system call, where
+  // asking SDL costs half a dozen.
+  bool DisplayMayHaveEvents() const;
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();
   // The window changed size: its pixels and the scale are made anew at the next draw.
@@ -67,7 +71,9 @@ class SdlScreen {
   static constexpr int64_t kPadPollMicros = 8000;
 
   SDL_Window* window_ = nullptr;
-  int display_socket_ = -1;  // where the window's events come in, -1: not known
+  int display_socket_ = -1;         // where the window's events come in, -1: not known
+  void* display_ = nullptr;         // the X display, with display_socket_
+  int (*queued_)(void*) = nullptr;  // XQLength: events the X library has read and holds
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;

@@ -6,10 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/host/frame_convert.h"
+
+// Last: their macros (None, Bool) clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace fs::platform {
 namespace {
@@ -100,6 +106,67 @@ TEST_F(SdlScreenTest, AfterAResizeTheFrameIsCentredBetweenBlackBars) {
   EXPECT_EQ(At(window, 167, 0), 0x0000FFu);
   EXPECT_EQ(At(window, 832, 499), 0x0000FFu);
   EXPECT_EQ(At(window, 833, 499), 0u);
+}
+
+// In a real X window (the suite runs this under Xvfb): a frame's sleep is followed by a pump
+// only when the display sent something, so a key sent meanwhile must be seen as sent.
+TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr || std::string(driver) != "x11" || std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
+  }
+  unsetenv("SDL_RENDER_DRIVER");
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  {
+    SdlScreen screen("fstest");
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(screen.window(), &info), SDL_TRUE);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto settled = [&] {
+      // Until SDL has taken all that the window's mapping brought.
+      for (int i = 0; i < 200 && screen.DisplayMayHaveEvents(); ++i) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return !screen.DisplayMayHaveEvents();
+    };
+    const auto seen_within_a_second = [&] {
+      for (int i = 0; i < 200; ++i) {
+        if (screen.DisplayMayHaveEvents()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return false;
+    };
+    // A key pressed, and a client's message (the window manager's close button comes so).
+    for (const int type : {KeyPress, ClientMessage}) {
+      SCOPED_TRACE(type);
+      ASSERT_TRUE(settled());
+      XEvent event{};
+      event.type = type;
+      event.xany.window = info.info.x11.window;
+      if (type == KeyPress) {
+        event.xkey.keycode = 38;
+        event.xkey.same_screen = True;
+      } else {
+        event.xclient.format = 32;
+        event.xclient.message_type = XInternAtom(other, "FS_TEST", False);
+      }
+      XSendEvent(other, info.info.x11.window, False, type == KeyPress ? KeyPressMask : NoEventMask,
+                 &event);
+      XFlush(other);
+      EXPECT_TRUE(seen_within_a_second());
+      // Still seen while only the X library holds it, read but not yet taken by SDL.
+      XEventsQueued(info.info.x11.display, QueuedAfterReading);
+      EXPECT_TRUE(screen.DisplayMayHaveEvents());
+      SDL_PumpEvents();
+      EXPECT_FALSE(screen.DisplayMayHaveEvents());
+    }
+    XCloseDisplay(other);
+  }
+  SDL_Quit();
 }
 
 }  // namespace
