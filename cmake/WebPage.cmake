@@ -45,7 +45,7 @@ function(funsprite_web_page target)
   set(built ${CMAKE_CURRENT_BINARY_DIR}/${target}-page)
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${built})
   # The program runs in a worker of the page.
-  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IMPORTS=fs_page_sleep
     -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1 --post-js ${FS_WEB_NESTED_EXPORTS})
   string(REPLACE "&" "&amp;" title "${page_TITLE}")
   string(REPLACE "<" "&lt;" title "${title}")

@@ -32,7 +32,10 @@ EM_JS(void, fs_page_queue_audio, (const int16_t* samples, int count), {
   fsPage.queueAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
 // Sleeps `ms` milliseconds (for ever when negative), or until a key comes.
-EM_ASYNC_JS(void, fs_page_sleep, (double ms), { await fsPage.sleep(ms); });
+// Asynchronous (ASYNCIFY_IMPORTS): the page resumes the program at the end of the sleep.
+EM_JS(void, fs_page_sleep, (double ms), {
+  return Asyncify.handleSleep((wakeUp) => fsPage.sleep(ms, wakeUp));
+});
 EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
   fsPage.steeringKeys(Array.from(HEAPU8.subarray(codes, codes + count)));
 });
