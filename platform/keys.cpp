@@ -33,26 +33,24 @@ bool Machine::WaitsItsTurn(uint16_t code) const {
   return FunctionKeyNumber(code) > 0 && keys_.count > 0;
 }
 
-// PushKey's refusals, and no more.
 bool Machine::Refuses(uint16_t code) const {
+  // A function key is taken only once the keys typed before it have been read: whether it
+  // is watched is decided as it is pressed, and typed ahead, the answer before F1 must
+  // still reach its line.
+  if (WaitsItsTurn(code)) return true;
   const int k = FunctionKeyNumber(code);
-  if (k > 0 && keys_.count > 0) return true;
   if (k > 0 && keys_.function_keys[static_cast<size_t>(k)].watched) return false;
   return keys_.count == kKeyBufferSize;
 }
 
 bool Machine::PushKey(uint16_t code) {
+  if (Refuses(code)) return false;
   const int k = FunctionKeyNumber(code);
-  // A function key is taken only once the keys typed before it have been read: whether it
-  // is watched is decided as it is pressed, and typed ahead, the answer before F1 must
-  // still reach its line.
-  if (k > 0 && keys_.count > 0) return false;
   if (k > 0 && keys_.function_keys[static_cast<size_t>(k)].watched) {
     keys_.function_keys[static_cast<size_t>(k)].pressed = true;
     SetKeyEventPending(true);
     return true;
   }
-  if (keys_.count == kKeyBufferSize) return false;
   keys_.buffer[static_cast<size_t>((keys_.head + keys_.count) % kKeyBufferSize)] = code;
   ++keys_.count;
   return true;

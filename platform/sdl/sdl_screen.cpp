@@ -58,21 +58,30 @@ bool OpenGlIsSoftware(SDL_Window* window) {
   return !direct;
 }
 
-// The X server connection's socket, where the window's events come in; -1 for another
-// window system.
-int DisplaySocket(SDL_Window* window) {
+// The window's X connection: its socket, where the window's events come in, and the X
+// library's count of the events it has read and holds. None for another window system.
+struct DisplayLink {
+  int socket = -1;
+  void* display = nullptr;
+  int (*queued)(void*) = nullptr;  // XQLength
+};
+
+DisplayLink LinkToDisplay(SDL_Window* window) {
+  DisplayLink link;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return -1;
+    return link;
   }
   void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (x11 == nullptr) return -1;
+  if (x11 == nullptr) return link;
   using ConnectionNumber = int (*)(Display*);
   const auto number = reinterpret_cast<ConnectionNumber>(dlsym(x11, "XConnectionNumber"));
-  const int fd = number != nullptr ? number(info.info.x11.display) : -1;
-  dlclose(x11);
-  return fd;
+  if (number != nullptr) link.socket = number(info.info.x11.display);
+  link.display = info.info.x11.display;
+  link.queued = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XQLength"));
+  dlclose(x11);  // SDL keeps it loaded
+  return link;
 }
 
 int64_t WallMicros() {
@@ -118,16 +127,10 @@ SdlScreen::SdlScreen(const std::string& title, const WindowPlace& place) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   if (IsDriver("x11")) {
-    display_socket_ = DisplaySocket(window_);
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (x11 != nullptr && SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE &&
-        info.subsystem == SDL_SYSWM_X11) {
-      queued_ = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XQLength"));
-      display_ = info.info.x11.display;
-    }
-    if (x11 != nullptr) dlclose(x11);  // SDL keeps it loaded
+    const DisplayLink link = LinkToDisplay(window_);
+    display_socket_ = link.socket;
+    display_ = link.display;
+    queued_ = link.queued;
   }
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window_);
