@@ -6,7 +6,8 @@
 # built once per flag set: the default Release (-O3), -O2, -march=x86-64-v3 (AVX2),
 # -march=native, and -O2 with -march=x86-64-v3. Then all the programs run in turn, ROUNDS
 # rounds (3), each with 5 repetitions on core CORE (3). Printed: per benchmark and tree, the
-# median over all runs of each build, and its time over the default build's.
+# median over all runs of each build, its time over the default build's, and in brackets the
+# least and most of each round's ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${ROUNDS:-3}
@@ -71,23 +72,32 @@ done
 python3 - "$runs" "${flag_names[*]}" "${trees[@]}" <<'EOF'
 import glob, json, statistics, sys
 runs, flags, trees = sys.argv[1], sys.argv[2].split(), sys.argv[3:]
-table = {}  # benchmark -> tree -> flags -> times
+table = {}  # benchmark -> tree -> flags -> round -> times
 for t, tree in enumerate(trees):
     for f in flags:
-        for path in glob.glob(f"{runs}/{t}-{f}-*.json"):
+        # By program too: "O2-*" would also take the O2-x86-64-v3 runs.
+        paths = [p for q in ("move", "platform") for p in glob.glob(f"{runs}/{t}-{f}-{q}_bench-*.json")]
+        for path in paths:
+            round_ = path.rsplit("-", 1)[1]
             for b in json.load(open(path))["benchmarks"]:
                 if b.get("run_type") != "iteration":
                     continue
                 unit = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
                 times = table.setdefault(b["run_name"], {}).setdefault(tree, {})
-                times.setdefault(f, []).append(b["cpu_time"] * unit)
+                times.setdefault(f, {}).setdefault(round_, []).append(b["cpu_time"] * unit)
 for bench, by_tree in table.items():
     print(bench)
     for tree in trees:
         if tree not in by_tree:
             continue
-        medians = {f: statistics.median(v) for f, v in by_tree[tree].items()}
+        by_flags = by_tree[tree]
+        medians = {f: statistics.median(sum(r.values(), [])) for f, r in by_flags.items()}
         base = medians.get("default")
-        cells = "  ".join(f"{f} {m:,.0f} ns x{m / base:.2f}" for f, m in medians.items())
-        print(f"  {tree:24} {cells}")
+        cells = []
+        for f, m in medians.items():
+            # Each round's ratio to the default build of that round, run shortly before.
+            rounds = [statistics.median(v) / statistics.median(by_flags["default"][r])
+                      for r, v in by_flags[f].items()]
+            cells.append(f"{f} {m:,.0f} ns x{m / base:.2f} ({min(rounds):.2f}-{max(rounds):.2f})")
+        print(f"  {tree:24} {'  '.join(cells)}")
 EOF
