@@ -45,22 +45,20 @@ struct XShmPixels::Api {
         call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
         return call != nullptr;
       };
-      const bool all = take(x11, a.create_gc, "XCreateGC") && take(x11, a.free_gc, "XFreeGC") &&
-                       take(x11, a.sync, "XSync") && take(x11, a.flush, "XFlush") &&
-                       take(x11, a.window_attributes, "XGetWindowAttributes") &&
-                       take(x11, a.next_request, "XNextRequest") &&
-                       take(x11, a.last_processed, "XLastKnownRequestProcessed") &&
-                       take(x11, a.set_error_handler, "XSetErrorHandler") &&
-                       take(x11, a.display_string, "XDisplayString") &&
-                       take(x11, a.events_queued, "XEventsQueued") &&
-                       take(x11, a.queue_length, "XQLength") &&
-                       take(x11, a.peek_event, "XPeekEvent") &&
-                       take(x11, a.next_event, "XNextEvent") &&
-                       take(xext, a.query, "XShmQueryExtension") &&
-                       take(xext, a.create_image, "XShmCreateImage") &&
-                       take(xext, a.attach, "XShmAttach") && take(xext, a.detach, "XShmDetach") &&
-                       take(xext, a.put, "XShmPutImage") &&
-                       take(xext, a.event_base, "XShmGetEventBase");
+      const bool all =
+          take(x11, a.create_gc, "XCreateGC") && take(x11, a.free_gc, "XFreeGC") &&
+          take(x11, a.sync, "XSync") && take(x11, a.flush, "XFlush") &&
+          take(x11, a.window_attributes, "XGetWindowAttributes") &&
+          take(x11, a.next_request, "XNextRequest") &&
+          take(x11, a.last_processed, "XLastKnownRequestProcessed") &&
+          take(x11, a.set_error_handler, "XSetErrorHandler") &&
+          take(x11, a.display_string, "XDisplayString") &&
+          take(x11, a.events_queued, "XEventsQueued") && take(x11, a.queue_length, "XQLength") &&
+          take(x11, a.peek_event, "XPeekEvent") && take(x11, a.next_event, "XNextEvent") &&
+          take(xext, a.query, "XShmQueryExtension") &&
+          take(xext, a.create_image, "XShmCreateImage") && take(xext, a.attach, "XShmAttach") &&
+          take(xext, a.detach, "XShmDetach") && take(xext, a.put, "XShmPutImage") &&
+          take(xext, a.event_base, "XShmGetEventBase");
       if (!all) a.put = nullptr;  // the libraries stay loaded: SDL uses them too
       return a;
     }();
