@@ -34,6 +34,7 @@ class CheckedArray {
   auto end() { return items_.end(); }
   // Index Lo's item, with no check: for a reader that checks its numbers itself.
   constexpr const T* data() const { return items_.data(); }
+  constexpr T* data() { return items_.data(); }
 
  private:
   std::array<T, Hi - Lo + 1> items_{};

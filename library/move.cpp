@@ -112,27 +112,34 @@ bool ApplyEdgeMode(int s, Sprite& sprite, Edge edge, Step& step) {
   }
 }
 
+// What a sprite's wait counts down to in this frame: a restart at Wait + 1 and the count
+// down by one. kCountOverflows where the 16-bit field would overflow.
+constexpr int kCountOverflows = INT32_MIN;
+inline int NextCountdown(const Sprite& sprite) {
+  const int countdown = sprite.Speed == -1 ? 1 : sprite.Countdown;
+  if (countdown == 0) return sprite.Wait == INT16_MAX ? kCountOverflows : sprite.Wait;
+  return countdown == INT16_MIN ? kCountOverflows : countdown - 1;
+}
+
+inline int NextStepIndex(int index) {
+  const int next = static_cast<int16_t>(index - 1);
+  return next == 0 ? detail::kSteps : next;
+}
+
+inline void CountDown(Sprite& sprite, int countdown) {
+  if (sprite.Speed == -1) sprite.Speed = 0;
+  sprite.Countdown = static_cast<int16_t>(countdown);
+}
+
 // Counts down sprite s's wait; true when a step is due in this frame. Inline: it runs for
 // every sprite of every frame.
 inline bool StepDue(Sprite& sprite) {
   if (sprite.Speed == 0 || !sprite.Active) return false;
-  int countdown = sprite.Countdown;
-  if (sprite.Speed == -1) {
-    sprite.Speed = 0;
-    countdown = 1;
-  }
-  // A restart at Wait + 1 and the count down by one, each overflowing where the 16-bit
-  // field would.
-  if (countdown == 0) {
-    if (sprite.Wait == INT16_MAX) platform::RaiseRuntimeError(platform::kOverflow);
-    countdown = sprite.Wait;
-  } else {
-    if (countdown == INT16_MIN) platform::RaiseRuntimeError(platform::kOverflow);
-    --countdown;
-  }
-  sprite.Countdown = static_cast<int16_t>(countdown);
+  const int countdown = NextCountdown(sprite);
+  if (countdown == kCountOverflows) platform::RaiseRuntimeError(platform::kOverflow);
+  CountDown(sprite, countdown);
   if (countdown >= 1) return false;
-  if (--sprite.StepIndex == 0) sprite.StepIndex = detail::kSteps;
+  sprite.StepIndex = static_cast<int16_t>(NextStepIndex(sprite.StepIndex));
   return true;
 }
 
@@ -232,93 +239,150 @@ inline void MakePuts(const platform::PlacedImage* list, int from, int to) {
     platform::PutImages(puts.subspan(made));
 }
 
+// The limits inside which a step's new place needs no edge mode.
+struct Limits {
+  int bottom, top, right, left;
+  bool Inside(int row, int col) const {
+    return row < bottom && row > top && col < right && col > left;
+  }
+};
+
+// The lists' counts, kept in registers by the loops that fill them (the lists' stores
+// are of other types).
+struct Listed {
+  int erased = 0, drawn = 0, tracks = 0;
+};
+
+// Where a sprite due this frame is drawn after its step, which it records.
+struct Placed {
+  int row, col;
+  bool erase;  // it was drawn at its old place
+};
+inline Placed PlaceStep(Sprite& sprite, const Step& step, bool narrow) {
+  Placed placed{step.old_row, step.old_col, sprite.Drawn};
+  if (!placed.erase) {
+    sprite.Drawn = true;
+    return placed;
+  }
+  sprite.PrevRow = static_cast<int16_t>(step.old_row);
+  sprite.PrevCol = static_cast<int16_t>(step.old_col);
+  if (narrow) [[unlikely]] {
+    sprite.Row = Narrow(step.new_row);
+    sprite.Col = Narrow(step.new_col);
+  } else {
+    // Inside the limits the new place is a 16-bit one.
+    sprite.Row = static_cast<int16_t>(step.new_row);
+    sprite.Col = static_cast<int16_t>(step.new_col);
+  }
+  placed.row = sprite.Row;
+  placed.col = sprite.Col;
+  if (step.wrapped) {
+    // MOVEBACK after a wrap leaves the sprite where it is.
+    sprite.WrapRow = static_cast<int16_t>(step.old_row);
+    sprite.WrapCol = static_cast<int16_t>(step.old_col);
+    sprite.PrevRow = static_cast<int16_t>(placed.row);
+    sprite.PrevCol = static_cast<int16_t>(placed.col);
+  }
+  return placed;
+}
+
+// Lists a placed step's erase at the old place, then its draw at the new one or its track.
+inline void ListPuts(Puts& puts, Listed& listed, int s, Sprite& sprite, const Step& step,
+                     const Placed& placed, const platform::ImageBlock& image) {
+  if (placed.erase) {
+    puts.erases[static_cast<size_t>(listed.erased++)] = {step.old_col, step.old_row, &image};
+  }
+  if (sprite.Track >= 0) [[unlikely]] {
+    puts.track_sprites[static_cast<size_t>(listed.tracks)] = static_cast<int16_t>(s);
+    puts.draws_before[static_cast<size_t>(listed.tracks++)] = static_cast<int16_t>(listed.drawn);
+    return;
+  }
+  const int col = Clamped(placed.col, sprite.MaxCol);
+  const int row = Clamped(placed.row, sprite.MaxRow);
+  sprite.Col = static_cast<int16_t>(col);
+  sprite.Row = static_cast<int16_t>(row);
+  sprite.WrapRow = -1;
+  sprite.WrapCol = -1;
+  if (!image.empty()) puts.draws[static_cast<size_t>(listed.drawn++)] = {col, row, &image};
+}
+
+// Steps the sprites from `s` to `last` while each step is an ordinary one: no count
+// overflows, no edge is reached, every number is in its table. Returns the first sprite
+// it left as it was, for the full step, or last + 1. It calls nothing that can fail or
+// wait: in a page it runs without the bookkeeping that calls which may wait need.
+[[gnu::noinline]] int StepQuietly(Puts& puts, Listed& counts, int s, int last,
+                                  const Limits& limits) noexcept {
+  Sprite* const sprites = detail::tables.Sprites.data();
+  const detail::StepTable* const steps = detail::tables.Steps.data();
+  const platform::ImageBlock* const images = detail::tables.CharImage.data();
+  Listed listed = counts;
+  for (; s <= last; ++s) {
+    Sprite& sprite = sprites[s];
+    if (sprite.Speed == 0 || !sprite.Active) continue;
+    const int countdown = NextCountdown(sprite);
+    if (countdown == kCountOverflows) break;
+    if (countdown >= 1) {
+      CountDown(sprite, countdown);
+      continue;
+    }
+    const int index = NextStepIndex(sprite.StepIndex);
+    if (index < 1 || index > detail::kSteps) break;
+    const detail::StepEntry& entry = steps[s].data()[index - 1];
+    const Step step{sprite.Row, sprite.Col, sprite.Row + entry.Row, sprite.Col + entry.Col, false};
+    if (!limits.Inside(step.new_row, step.new_col)) break;
+    if (sprite.CharNo < 0 || sprite.CharNo > detail::kCharSlots) break;
+    CountDown(sprite, countdown);
+    sprite.StepIndex = static_cast<int16_t>(index);
+    const Placed placed = PlaceStep(sprite, step, false);
+    ListPuts(puts, listed, s, sprite, step, placed, images[sprite.CharNo]);
+  }
+  counts = listed;
+  return s;
+}
+
 // The first pass: steps every sprite that is due, erasing it from its old place, and
 // lists its draw at the new one, or its track.
 void StepAndErase(Puts& puts) {
   auto& sprites = detail::tables.Sprites;
   auto& images = detail::tables.CharImage;
-  // The counts stay in registers; the lists' stores are of other types.
-  int erased = 0, drawn = 0, tracks = 0, made = 0;
+  Listed listed;
+  int made = 0;
   auto make_erases = [&] {
     const int from = made;
-    made = erased;
-    MakePuts(puts.erases.data(), from, erased);
+    made = listed.erased;
+    MakePuts(puts.erases.data(), from, listed.erased);
   };
   try {
-    const int bottom = BottomLimit, top = TopLimit, right = RightLimit, left = LeftLimit;
+    const Limits limits{BottomLimit, TopLimit, RightLimit, LeftLimit};
     // The table's own check stops a number past it.
     const int last = std::min<int>(HighestSprite, detail::kSpriteSlots);
     if (last < HighestSprite) static_cast<void>(sprites[last + 1]);
-    for (int s = 1; s <= last; ++s) {
+    // The ordinary steps quietly; each other one here, as it comes.
+    for (int s = StepQuietly(puts, listed, 1, last, limits); s <= last;
+         s = StepQuietly(puts, listed, s + 1, last, limits)) {
       Sprite& sprite = sprites[s];
       if (!StepDue(sprite)) continue;
-      const int old_row = sprite.Row;
-      const int old_col = sprite.Col;
       const detail::StepEntry& entry = detail::tables.Steps[s][sprite.StepIndex];
-      int new_row = old_row + entry.Row;
-      int new_col = old_col + entry.Col;
-      bool wrapped = false;
-      // Inside the limits the new place is a 16-bit one.
+      Step step{sprite.Row, sprite.Col, sprite.Row + entry.Row, sprite.Col + entry.Col, false};
       bool narrow = false;
-      if (!(new_row < bottom && new_row > top && new_col < right && new_col > left)) [[unlikely]] {
+      if (!limits.Inside(step.new_row, step.new_col)) [[unlikely]] {
         make_erases();
-        Step step{old_row, old_col, new_row, new_col, false};
         if (!EdgeStep(s, sprite, step)) continue;
-        new_row = step.new_row;
-        new_col = step.new_col;
-        wrapped = step.wrapped;
         narrow = true;
       }
-      // The place it is drawn at, kept in registers.
-      int row = old_row, col = old_col;
-      const bool erase = sprite.Drawn;
-      if (!erase) {
-        sprite.Drawn = true;
-      } else {
-        sprite.PrevRow = static_cast<int16_t>(old_row);
-        sprite.PrevCol = static_cast<int16_t>(old_col);
-        if (narrow) [[unlikely]] {
-          sprite.Row = Narrow(new_row);
-          sprite.Col = Narrow(new_col);
-        } else {
-          sprite.Row = static_cast<int16_t>(new_row);
-          sprite.Col = static_cast<int16_t>(new_col);
-        }
-        row = sprite.Row;
-        col = sprite.Col;
-        if (wrapped) {
-          // MOVEBACK after a wrap leaves the sprite where it is.
-          sprite.WrapRow = static_cast<int16_t>(old_row);
-          sprite.WrapCol = static_cast<int16_t>(old_col);
-          sprite.PrevRow = static_cast<int16_t>(row);
-          sprite.PrevCol = static_cast<int16_t>(col);
-        }
-      }
-      const platform::ImageBlock& image = images[sprite.CharNo];
-      if (erase) puts.erases[static_cast<size_t>(erased++)] = {old_col, old_row, &image};
-      if (sprite.Track >= 0) [[unlikely]] {
-        puts.track_sprites[static_cast<size_t>(tracks)] = static_cast<int16_t>(s);
-        puts.draws_before[static_cast<size_t>(tracks++)] = static_cast<int16_t>(drawn);
-        continue;
-      }
-      col = Clamped(col, sprite.MaxCol);
-      row = Clamped(row, sprite.MaxRow);
-      sprite.Col = static_cast<int16_t>(col);
-      sprite.Row = static_cast<int16_t>(row);
-      sprite.WrapRow = -1;
-      sprite.WrapCol = -1;
-      if (!image.empty()) puts.draws[static_cast<size_t>(drawn++)] = {col, row, &image};
+      const Placed placed = PlaceStep(sprite, step, narrow);
+      ListPuts(puts, listed, s, sprite, step, placed, images[sprite.CharNo]);
     }
   } catch (...) {
     // A table's error while stepping: the erases listed before it are made, as they
     // would have been.
-    if (made < erased) make_erases();
+    if (made < listed.erased) make_erases();
     throw;
   }
   make_erases();
-  puts.erased = erased;
-  puts.drawn = drawn;
-  puts.tracks = tracks;
+  puts.erased = listed.erased;
+  puts.drawn = listed.drawn;
+  puts.tracks = listed.tracks;
 }
 
 // The second pass: follows the tracks and draws every sprite at its new place, in the

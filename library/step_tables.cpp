@@ -26,9 +26,26 @@ struct SineTable {
 // Filled before main, so that MOVE's bounces and turns rebuild tables without trigonometry.
 const SineTable kSines;
 
+// A game makes sprites with the same direction and step again and again (each missile,
+// each level's aliens): the last few tables built are kept, to be copied.
+struct BuiltTable {
+  int d = 0, p = 0;
+  bool filled = false;
+  StepTable steps;
+};
+std::array<BuiltTable, 8> built;
+size_t next_built = 0;
+
 }  // namespace
 
 void BuildStepTables(int s, int d, int p) {
+  StepTable& steps = tables.Steps[s];
+  for (const BuiltTable& table : built) {
+    if (table.filled && table.d == d && table.p == p) {
+      steps = table.steps;
+      return;
+    }
+  }
   double sine = 0;
   double cosine = 0;
   if (d >= 0 && d <= 360) {
@@ -38,7 +55,6 @@ void BuildStepTables(int s, int d, int p) {
     sine = std::sin(d * kRadiansPerDegree);
     cosine = std::cos(d * kRadiansPerDegree);
   }
-  StepTable& steps = tables.Steps[s];
   long prev_s = 0;
   long prev_c = 0;
   for (int i = 1; i <= kSteps; ++i) {
@@ -51,6 +67,9 @@ void BuildStepTables(int s, int d, int p) {
     prev_s = sum_s;
     prev_c = sum_c;
   }
+  // Kept only once built whole: a step too long for 16 bits raised Overflow above.
+  built[next_built] = {d, p, true, steps};
+  next_built = (next_built + 1) % built.size();
 }
 
 }  // namespace fs::library::detail

@@ -24,8 +24,11 @@ class StallWatch {
   StallWatch(const StallWatch&) = delete;
   StallWatch& operator=(const StallWatch&) = delete;
 
-  // The program waits (it is alive).
-  void Waited() { waits_.fetch_add(1, std::memory_order_relaxed); }
+  // The program waits (it is alive). Only the program's thread counts, and the watch asks
+  // only whether the count changed: a plain load and store, no locked add.
+  void Waited() {
+    waits_.store(waits_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
   // Called now and then between the program's statements: throws ProgramExit{kStatus}
   // once the program has not waited for the watch's time.
   void Check();

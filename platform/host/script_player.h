@@ -44,8 +44,17 @@ class ScriptPlayer {
     return blocked_ && next_ < items_.size() && items_[next_].kind == KeyScriptItem::Kind::kKey &&
            keys.Refuses(items_[next_].key);
   }
+  // Whether the next item, due or not, is a key that `keys` refuses now.
+  bool NextKeyRefused(const KeySink& keys) const {
+    return next_ < items_.size() && !exit_reached_ &&
+           items_[next_].kind == KeyScriptItem::Kind::kKey && keys.Refuses(items_[next_].key);
+  }
   // Whether Deliver at `now` has anything to look at.
   bool Due(int64_t now) const { return next_ < items_.size() && due_ <= now && !exit_reached_; }
+  // Whether Deliver at `now` would hand nothing on to `keys` and reach no {exit}.
+  bool Idle(int64_t now, const KeySink& keys) const {
+    return !exit_reached_ && (!Due(now) || Refused(keys));
+  }
   // true once an {exit} item was reached.
   bool ExitReached() const { return exit_reached_; }
   // The {seed T} the script starts with, or `otherwise`.

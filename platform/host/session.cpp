@@ -133,8 +133,7 @@ void HostSession::FinishScript() {
   player_.Finish([this](const KeyScriptItem& item, bool reached) { Judge(item, reached); });
 }
 
-void HostSession::Deliver(int64_t now, KeySink& keys, bool waiting) {
-  TakeStop();
+void HostSession::DeliverDue(int64_t now, KeySink& keys, bool waiting) {
   CatchUp(now);
   if (held_count_ > 0) DeliverTyped(now, keys);
   // Most looks come between two items: then there is nothing to hand on.

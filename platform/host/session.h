@@ -15,6 +15,7 @@
 #include "platform/host/overlay.h"
 #include "platform/host/recording.h"
 #include "platform/host/script_player.h"
+#include "platform/host/stop_watch.h"
 #include "platform/host/wav_writer.h"
 
 namespace fs::platform {
@@ -62,7 +63,17 @@ class HostSession {
   // `keys`, shots to files. Throws ProgramExit{0} at an {exit} item.
   // `waiting`: the program waits (an expectation is judged only then; see ScriptPlayer).
   // Throws ProgramExit{kExpectationStatus} at an expectation the screen does not meet.
-  void Deliver(int64_t now, KeySink& keys, bool waiting = true);
+  // Inline: the backends look many times a frame, and most looks come between two items
+  // with no clip to catch up: then there is nothing to hand on.
+  void Deliver(int64_t now, KeySink& keys, bool waiting = true) {
+    TakeStop();
+    if (held_count_ == 0 && player_.Idle(now, keys) &&
+        (now == clip_clock_ || !(run_clip_.is_open() || clip_.is_open()))) {
+      clip_clock_ = now;
+      return;
+    }
+    DeliverDue(now, keys, waiting);
+  }
   // The run ends: the expectations the script still holds are judged on the screen as it
   // is; throws ProgramExit{kExpectationStatus} at the first one not met, or not reached
   // because keys before it were never typed.
@@ -77,6 +88,8 @@ class HostSession {
   // next item waits for a read; 0 when it may come at any moment.
   int64_t QuietUntil(const KeySink& keys) const {
     if (held_count_ > 0) return 0;
+    // A key the buffer refuses now is refused when it falls due too, unless a key is read.
+    if (player_.NextKeyRefused(keys)) return -1;
     const int64_t due = player_.NextDue();
     if (due >= 0 || player_.Done() || player_.ExitReached()) return due;
     return player_.WaitsForRead(keys.HasKey()) ? -1 : 0;
@@ -123,6 +136,7 @@ class HostSession {
   class Recorder;
   // Throws ProgramExit{kExpectationStatus} when the screen does not show what it expects.
   void Judge(const KeyScriptItem& expectation, bool reached = true);
+  void DeliverDue(int64_t now, KeySink& keys, bool waiting);
   void DeliverTyped(int64_t now, KeySink& keys);
 
   ScriptPlayer player_;

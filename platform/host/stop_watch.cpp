@@ -20,12 +20,8 @@ namespace fs::platform {
 
 namespace {
 
-// The stop asked and not yet taken (a signal number or kWindowClosed), 0 for none.
-std::atomic<int> pending{0};
 // A stop was taken: the run is ending.
 std::atomic<bool> taken{false};
-// How often the program has looked at its backend.
-std::atomic<uint64_t> looks{0};
 // The program's thread sleeps in its backend.
 std::atomic<bool> sleeping{false};
 // While the program is awake, the watch looks this often: seldom enough to cost nothing,
@@ -61,7 +57,7 @@ void ArmBusy(int64_t micros) {
 
 void OnSignal(int number) {
   int none = 0;
-  if (taken.load() || !pending.compare_exchange_strong(none, number)) {
+  if (taken.load() || !detail::stop_pending.compare_exchange_strong(none, number)) {
     // The second: at once, as if nothing had caught the signal.
     signal(number, SIG_DFL);
     raise(number);
@@ -92,7 +88,7 @@ void CatchStopSignals() {
 
 void RequestStop(int why) {
   int none = 0;
-  if (pending.compare_exchange_strong(none, why)) Nudge();
+  if (detail::stop_pending.compare_exchange_strong(none, why)) Nudge();
 }
 
 void ProgramSleeps(bool on) {
@@ -100,18 +96,16 @@ void ProgramSleeps(bool on) {
   ArmBusy(on ? 0 : kLookEveryMicros);
 }
 
-void TakeStop() {
-  looks.fetch_add(1, std::memory_order_relaxed);
-  if (pending.load(std::memory_order_relaxed) == 0 || taken.exchange(true)) [[likely]]
-    return;
-  const int why = pending.load();
+void detail::TakeAskedStop() {
+  if (taken.exchange(true)) return;
+  const int why = detail::stop_pending.load();
   if (why == kWindowClosed) throw ProgramExit{0};
   throw ProgramExit{128 + why, why == SIGINT ? "interrupted (Ctrl+C)" : "stopped (SIGTERM)"};
 }
 
 StopWatch::StopWatch(std::string program, std::function<void()> look, std::function<void()> wake)
     : program_(std::move(program)), look_(std::move(look)), wake_(std::move(wake)) {
-  pending = 0;
+  detail::stop_pending = 0;
   taken = false;
 #ifndef __EMSCRIPTEN__
   if (nudge.load() < 0) nudge = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -136,7 +130,7 @@ void StopWatch::Watch() {
   constexpr duration<double> kBusy(0.25);
   constexpr duration<double> kLookEvery(kLookEveryMicros / 1e6);
   constexpr duration<double> kGrace(kStopGraceSeconds);
-  uint64_t seen = looks.load(std::memory_order_relaxed);
+  uint64_t seen = detail::backend_looks.load(std::memory_order_relaxed);
   auto last_look = Clock::now();
   auto looked_for_it = last_look;
   auto asked_at = Clock::time_point{};
@@ -160,11 +154,11 @@ void StopWatch::Watch() {
     const bool rang = (fds[1].revents & POLLIN) != 0 && read(fds[1].fd, &count, sizeof count) > 0;
     if (done_) return;
     const auto now = Clock::now();
-    if (const uint64_t n = looks.load(std::memory_order_relaxed); n != seen) {
+    if (const uint64_t n = detail::backend_looks.load(std::memory_order_relaxed); n != seen) {
       seen = n;
       last_look = now;
     }
-    const int why = pending.load();
+    const int why = detail::stop_pending.load();
     if (why != 0 && !taken.load()) {
       if (!asked) {
         asked = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,10 +25,24 @@ void CatchStopSignals();
 // Asks the run to stop, from any thread: `why` is a signal number or kWindowClosed.
 void RequestStop(int why);
 
+namespace detail {
+// The stop asked and not yet taken (a signal number or kWindowClosed), 0 for none.
+inline std::atomic<int> stop_pending{0};
+// How often the program has looked at its backend. Only the program's thread counts, and
+// the watch asks only whether it changed: a plain load and store, no locked add.
+inline std::atomic<uint64_t> backend_looks{0};
+void TakeAskedStop();
+}  // namespace detail
+
 // The program looks at its backend: throws ProgramExit when a stop was asked and not yet
 // taken (status 128 + the signal's number; 0 for a closed window, as when it is closed
-// in a wait).
-void TakeStop();
+// in a wait). Inline: the backends look many times a frame.
+inline void TakeStop() {
+  detail::backend_looks.store(detail::backend_looks.load(std::memory_order_relaxed) + 1,
+                              std::memory_order_relaxed);
+  if (detail::stop_pending.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    detail::TakeAskedStop();
+}
 
 // The program's thread is about to sleep in its backend (true), or has woken (false). A
 // program that sleeps is not busy: the watch does not wake for it meanwhile, and a program

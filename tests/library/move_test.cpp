@@ -1,9 +1,13 @@
 // MOVE: stepping, the four edge modes, wrapping with the sprite's own limits, erasing and
 // redrawing; MOTION and MOVEBACK.
 #include <cctype>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "library/library_fixture.h"
+#include "library/tables.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
 
@@ -172,6 +176,55 @@ TEST_F(LibraryTest, AWrapWithAStepOfZeroDividesByZero) {
   const Raised raised = Catch([] { MOVE(); });
   EXPECT_EQ(raised.number, 11);
   EXPECT_FALSE(raised.library);
+}
+
+TEST_F(LibraryTest, ASpriteStepsAmongOthersAsItStepsAlone) {
+  DefineThreeChars();
+  const struct {
+    int col, row, speed, pixels, direction;
+    const char *horiz, *vert;
+  } sprites[] = {{100, 20, 40, 4, 90, "S", "S"},   {296, 40, 40, 4, 90, "B", "S"},
+                 {50, 60, 20, 3, 90, "S", "S"},    {6, 80, 40, 4, 270, "W", "S"},
+                 {100, 176, 40, 4, 180, "D", "D"}, {200, 120, 40, 2, 270, "S", "S"},
+                 {290, 150, 30, 5, 90, "S", "S"}};
+  constexpr int kMoves = 6;
+  auto create = [&](int s) {
+    const auto& c = sprites[s - 1];
+    CREATE(s, 1, c.col, c.row, c.speed, c.pixels, c.direction, c.horiz, c.vert, "");
+  };
+  std::vector<SpriteInfo> alone;
+  for (int s = 1; s <= static_cast<int>(std::size(sprites)); ++s) {
+    create(s);
+    Moves(kMoves);
+    alone.push_back(InfoOf(s));
+    DELETE(s, 0);
+  }
+  for (int s = 1; s <= static_cast<int>(std::size(sprites)); ++s) create(s);
+  Moves(kMoves);
+  for (int s = 1; s <= static_cast<int>(std::size(sprites)); ++s) {
+    SCOPED_TRACE(s);
+    const SpriteInfo& a = alone[static_cast<size_t>(s - 1)];
+    const SpriteInfo together = InfoOf(s);
+    EXPECT_EQ(together.col, a.col);
+    EXPECT_EQ(together.row, a.row);
+    EXPECT_EQ(together.direction, a.direction);
+    EXPECT_EQ(together.edge, a.edge);
+  }
+  EXPECT_EQ(ActiveCount(5, 5), 0);
+  EXPECT_EQ(CountColour(12), 16 * 12 * 6);
+}
+
+TEST_F(LibraryTest, AWaitOverflowingStopsTheMoveAtItsSprite) {
+  DefineThreeChars();
+  for (int s = 1; s <= 3; ++s) CREATE(s, s, 100, 40 * s, 40, 4, 90, "S", "S", "");
+  detail::tables.Sprites[2].Countdown = INT16_MIN;
+  EXPECT_EQ(Catch([] { MOVE(); }).number, platform::kOverflow);
+  EXPECT_EQ(InfoOf(1).col, 104) << "stepped before";
+  EXPECT_EQ(InfoOf(3).col, 100) << "not stepped";
+  detail::tables.Sprites[2].Countdown = 0;
+  MOVE();
+  EXPECT_EQ(InfoOf(2).col, 104);
+  EXPECT_EQ(InfoOf(3).col, 104);
 }
 
 TEST_F(LibraryTest, ASpriteCrossingTheScreenLeavesItAsItWas) {

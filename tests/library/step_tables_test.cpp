@@ -44,6 +44,34 @@ TEST_P(StepTableTest, EntriesAndSums) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, StepTableTest, ::testing::ValuesIn(kSteps));
 
+// Tables are built again and again for the same direction and step: each build must give
+// that pair's table, whatever was built, overwritten or refused in between.
+TEST_F(LibraryTest, EveryBuildGivesItsOwnPairsTable) {
+  auto expect_straight_right = [](int s, int pixels) {
+    const detail::StepTable& steps = detail::tables.Steps[s];
+    for (int i = 1; i <= detail::kSteps; ++i) {
+      ASSERT_EQ(steps[i].Col, pixels) << pixels << " pixels, entry " << i;
+      ASSERT_EQ(steps[i].Row, 0) << pixels << " pixels, entry " << i;
+    }
+  };
+  // More pairs than any few kept, each built twice, into two sprites.
+  for (int round = 0; round < 2; ++round) {
+    for (int pixels = 1; pixels <= 20; ++pixels) {
+      detail::BuildStepTables(1 + round, 90, pixels);
+      expect_straight_right(1 + round, pixels);
+    }
+  }
+  // A key step overwrites a sprite's first entry; the next sprite's table is the built one.
+  detail::BuildStepTables(3, 90, 7);
+  detail::tables.Steps[3][1] = {-2, 3};
+  detail::BuildStepTables(4, 90, 7);
+  expect_straight_right(4, 7);
+  // A step too long for 16 bits is refused every time.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Catch([] { detail::BuildStepTables(5, 90, 40000); }).number, platform::kOverflow);
+  }
+}
+
 // Seen from the screen: 40 steps of a sprite at 45 degrees, 1 pixel a step, go 28 right
 // and 28 up, using the entries from 39 down to 1 and then 40.
 TEST_F(LibraryTest, FortyStepsMoveByTheRoundedDisplacement) {
