@@ -113,42 +113,69 @@ class IntArg {
 
 class StrArg {
  public:
-  StrArg(std::string& variable) : ref_(&variable) {}  // NOLINT
+  StrArg(std::string& variable) : ref_(&variable), variable_(true) {}  // NOLINT
   // A routine handing its own argument on to another routine: writes reach the caller.
-  StrArg(StrArg& outer) : ref_(outer.ref_) {}  // NOLINT
+  StrArg(StrArg& outer) : ref_(&outer.get()), variable_(outer.variable_) {}  // NOLINT
   // Text given as a value ("S", a constant, a const char* or string_view, an
   // expression); a char array or char* variable, which looks writable, is refused.
   template <class T>
-  requires(!std::is_same_v<std::remove_cvref_t<T>, StrArg>) StrArg(T&& value)
-      : ref_(&own_) {  // NOLINT
+  requires(!std::is_same_v<std::remove_cvref_t<T>, StrArg>) StrArg(T&& value) {  // NOLINT
     static_assert(std::is_constructible_v<std::string, T&&>,
                   "FUNSPRITE: a text argument takes a std::string variable (written back) or "
                   "text such as \"S\"");
     static_assert(!detail::kVariable<T> || detail::kReadOnlyText<std::remove_cvref_t<T>>,
                   "FUNSPRITE: a text argument is written back only into a std::string "
                   "variable; declare this variable as std::string (or pass text such as \"S\")");
-    if constexpr (std::is_constructible_v<std::string, T&&>) {
+    if constexpr (std::is_convertible_v<T&&, std::string_view> &&
+                  !std::is_same_v<std::remove_cvref_t<T>, std::string>) {
+      if constexpr (std::is_pointer_v<std::remove_cvref_t<T>>) {
+        if (value == nullptr) own_ = std::string(value);  // refused as std::string refuses it
+      }
+      text_ = std::string_view(value);
+      // Text longer than a string holds in itself stays where it is until a routine asks
+      // for the string: a long literal costs no heap block at a call that only reads it.
+      if (text_.size() <= kInPlace) {
+        own_ = std::string(text_);
+        ref_ = &own_;
+      }
+    } else if constexpr (std::is_constructible_v<std::string, T&&>) {
       own_ = std::string(std::forward<T>(value));
+      ref_ = &own_;
     }
   }
   StrArg(const StrArg&) = delete;
   StrArg& operator=(const StrArg&) = delete;
 
-  std::string& get() { return *ref_; }
-  const std::string& get() const { return *ref_; }
-  operator const std::string&() const { return *ref_; }  // NOLINT
+  std::string& get() { return *Ref(); }
+  const std::string& get() const { return *Ref(); }
+  operator const std::string&() const { return *Ref(); }  // NOLINT
+  // The text, without making a string of a value.
+  std::string_view view() const { return ref_ != nullptr ? std::string_view(*ref_) : text_; }
+  // Whether what the routine writes reaches a variable of the game's.
+  bool variable() const { return variable_; }
   StrArg& operator=(std::string value) {
-    *ref_ = std::move(value);
+    *Ref() = std::move(value);
     return *this;
   }
   StrArg& operator=(const char* value) {
-    *ref_ = value;
+    *Ref() = value;
     return *this;
   }
 
  private:
-  std::string own_;
-  std::string* ref_;
+  std::string* Ref() const {
+    if (ref_ == nullptr) {
+      own_.assign(text_);
+      ref_ = &own_;
+    }
+    return ref_;
+  }
+
+  static constexpr size_t kInPlace = 15;  // the characters a std::string holds without a block
+  mutable std::string own_;
+  mutable std::string* ref_ = nullptr;
+  std::string_view text_;
+  bool variable_ = false;
 };
 
 }  // namespace fs::library

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -67,6 +69,21 @@ void UpperCut(std::string& text, size_t count) {
   platform::UpperCaseInPlace(text);
 }
 
+// The texts one after another, in `buffer` when they fit: a tune starts in a frame, which
+// takes no heap block. Longer ones go into `spill`.
+std::string_view Joined(std::initializer_list<std::string_view> parts, std::array<char, 32>& buffer,
+                        std::string& spill) {
+  size_t size = 0;
+  for (const std::string_view part : parts) size += part.size();
+  if (size > buffer.size()) {
+    for (const std::string_view part : parts) spill += part;
+    return spill;
+  }
+  char* end = buffer.data();
+  for (const std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
+  return {buffer.data(), size};
+}
+
 }  // namespace
 
 void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes, Where where) {
@@ -79,17 +96,23 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
     UpperCut(length.get(), 3);
     UpperCut(tempo.get(), 4);
     platform::UpperCaseInPlace(octave.get());
-    platform::UpperCaseInPlace(notes.get());
+    // A tune given as a value is read where it is, and upper-cased in the queue.
+    if (notes.variable()) platform::UpperCaseInPlace(notes.get());
     CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
 
     if (std::string_view(type.get()) == "C" && !MusicQueue.empty()) return;
     // The queue keeps the opening notes too: the feeder starts again from the first
     // character, so they are heard twice, as they always were.
-    MusicQueue = notes.get();
+    MusicQueue = notes.view();
+    platform::UpperCaseInPlace(MusicQueue);
     detail::tables.MusicCall = where;
     detail::tables.MusicTune = MusicQueue;
     platform::PlayEventsOn();
-    platform::Play("MB" + length.get() + tempo.get() + octave.get() + MusicQueue.substr(0, 5));
+    std::array<char, 32> buffer;
+    std::string spill;
+    platform::Play(Joined(
+        {"MB", length.get(), tempo.get(), octave.get(), std::string_view(MusicQueue).substr(0, 5)},
+        buffer, spill));
   });
 }
 

@@ -36,12 +36,14 @@ bool Machine::WaitsItsTurn(uint16_t code) const {
 }
 
 bool Machine::Refuses(uint16_t code) const {
-  // A function key is taken only once the keys typed before it have been read: whether it
-  // is watched is decided as it is pressed, and typed ahead, the answer before F1 must
-  // still reach its line.
-  if (WaitsItsTurn(code)) return true;
   const int k = FunctionKeyNumber(code);
-  if (k > 0 && keys_.function_keys[static_cast<size_t>(k)].watched) return false;
+  if (k > 0) {
+    // A function key is taken only once the keys typed before it have been read: whether
+    // it is watched is decided as it is pressed, and typed ahead, the answer before F1
+    // must still reach its line.
+    if (keys_.count > 0) return true;
+    if (keys_.function_keys[static_cast<size_t>(k)].watched) return false;
+  }
   return keys_.count == kKeyBufferSize;
 }
 

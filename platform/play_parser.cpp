@@ -22,31 +22,28 @@ constexpr double kLongestNoteMicros = 3600e6;
 
 [[noreturn]] void Refuse() { RaiseRuntimeError(kIllegalFunctionCall); }
 
-// Walks the string as if its blanks were not there, letters folded to capitals.
+// Walks the string as if its blanks were not there, letters folded to capitals. The
+// character ahead is kept read, so that looking at it again costs nothing.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text) : text_(text) { Advance(0); }
 
-  int Peek() {
-    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-    if (pos_ == text_.size()) return kEnd;
-    return static_cast<unsigned char>(UpperCase(text_[pos_]));
-  }
+  int Peek() const { return ahead_; }
   int Next() {
-    const int c = Peek();
-    if (c != kEnd) ++pos_;
+    const int c = ahead_;
+    if (c != kEnd) Advance(pos_ + 1);
     return c;
   }
   bool Take(int c) {
-    if (Peek() != c) return false;
-    ++pos_;
+    if (ahead_ != c) return false;
+    Advance(pos_ + 1);
     return true;
   }
   // The number that follows, or kNoNumber when no digit follows.
   int Number() {
-    if (!IsDigit(Peek())) return kNoNumber;
+    if (!IsDigit(ahead_)) return kNoNumber;
     int value = 0;
-    while (IsDigit(Peek())) {
+    while (IsDigit(ahead_)) {
       value = std::min(kNumberCap, value * 10 + (Next() - '0'));
     }
     return value;
@@ -65,9 +62,16 @@ class Reader {
 
  private:
   static bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+  // Moves to the first character at or after `pos` that is not a blank.
+  void Advance(size_t pos) {
+    while (pos < text_.size() && text_[pos] == ' ') ++pos;
+    pos_ = pos;
+    ahead_ = pos < text_.size() ? static_cast<unsigned char>(UpperCase(text_[pos])) : kEnd;
+  }
 
   std::string_view text_;
   size_t pos_ = 0;
+  int ahead_ = kEnd;
 };
 
 // Semitone above C of the letters A..G.

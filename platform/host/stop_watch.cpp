@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -24,14 +25,18 @@ namespace {
 std::atomic<bool> taken{false};
 // The program's thread sleeps in its backend.
 std::atomic<bool> sleeping{false};
-// While the program is awake, the watch looks this often: seldom enough to cost nothing,
-// often enough for a stop within a second.
-constexpr int64_t kLookEveryMicros = 100000;
 
 #ifdef __EMSCRIPTEN__  // a page has neither signals nor a second thread
 void Nudge() {}
-void ArmBusy(int64_t /*micros*/) {}
 #else
+// While the program is awake, the watch looks this often: seldom enough to cost nothing,
+// often enough for a stop within a second.
+constexpr int64_t kLookEveryMicros = 100000;
+// The program's thread leaves the busy timer as it is while it rings between this long and
+// kLookEveryMicros after the end of a sleep: so it is set only every few frames, and rings
+// in a sleep only when the sleep overruns its end by this much.
+constexpr int64_t kOverrunMicros = 30000;
+
 // The watch's thread sleeps on these (-1: none yet): `nudge` is set when a stop is asked
 // (from a signal handler too) or the watch is to end, `busy` when the program has neither
 // slept nor looked for a while. Made once, for every watch of the process.
@@ -45,14 +50,32 @@ void Nudge() {
   }
 }
 
-// The busy timer rings once, `micros` from now (0: never).
-void ArmBusy(int64_t micros) {
+// When the busy timer rings as the program's thread last set it, in MonotonicMicros (0:
+// never). The watch's own settings are not noted: the program's next sleep sets it again.
+std::atomic<int64_t> rings_at{0};
+
+int64_t MonotonicMicros() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
+}
+
+// The busy timer rings once, at `at` (MonotonicMicros; 0: never).
+void ArmBusyAt(int64_t at) {
   const int fd = busy.load();
   if (fd < 0) return;
   itimerspec when{};
-  when.it_value.tv_sec = static_cast<time_t>(micros / 1000000);
-  when.it_value.tv_nsec = static_cast<long>(micros % 1000000 * 1000);
-  timerfd_settime(fd, 0, &when, nullptr);
+  when.it_value.tv_sec = static_cast<time_t>(at / 1000000);
+  when.it_value.tv_nsec = static_cast<long>(at % 1000000 * 1000);
+  timerfd_settime(fd, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+void ArmBusy(int64_t micros) { ArmBusyAt(MonotonicMicros() + micros); }
+
+// Set by the program's thread only.
+void ProgramArmsBusyAt(int64_t at) {
+  ArmBusyAt(at);
+  rings_at.store(at, std::memory_order_relaxed);
 }
 
 void OnSignal(int number) {
@@ -91,9 +114,33 @@ void RequestStop(int why) {
   if (detail::stop_pending.compare_exchange_strong(none, why)) Nudge();
 }
 
-void ProgramSleeps(bool on) {
-  sleeping.store(on, std::memory_order_relaxed);
-  ArmBusy(on ? 0 : kLookEveryMicros);
+void ProgramSleeps(int64_t micros) {
+  sleeping.store(true, std::memory_order_relaxed);
+#ifndef __EMSCRIPTEN__
+  const int64_t at = rings_at.load(std::memory_order_relaxed);
+  if (micros < 0 || micros > kLookEveryMicros) {
+    // The watch sleeps as long as the program does.
+    if (at != 0) ProgramArmsBusyAt(0);
+    return;
+  }
+  const int64_t end = MonotonicMicros() + micros;
+  if (at < end + kOverrunMicros || at > end + kLookEveryMicros) {
+    ProgramArmsBusyAt(end + kLookEveryMicros);
+  }
+#else
+  (void)micros;
+#endif
+}
+
+void ProgramWakes() {
+  sleeping.store(false, std::memory_order_relaxed);
+#ifndef __EMSCRIPTEN__
+  // Rung during the sleep (the watch let it be), disarmed, or set for a sleep that ended
+  // early: awake, the program is looked at kLookEveryMicros from now at the latest.
+  const int64_t now = MonotonicMicros();
+  const int64_t at = rings_at.load(std::memory_order_relaxed);
+  if (at <= now || at > now + kLookEveryMicros) ProgramArmsBusyAt(now + kLookEveryMicros);
+#endif
 }
 
 void detail::TakeAskedStop() {

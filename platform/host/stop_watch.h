@@ -44,11 +44,12 @@ inline void TakeStop() {
     detail::TakeAskedStop();
 }
 
-// The program's thread is about to sleep in its backend (true), or has woken (false). A
-// program that sleeps is not busy: the watch does not wake for it meanwhile, and a program
-// that sleeps now and then (every frame) never wakes it. Costs a system call while a watch
-// runs.
-void ProgramSleeps(bool sleeping);
+// The program's thread is about to sleep in its backend for `micros` at the most (< 0: no
+// end but an event), and then has woken. A program that sleeps is not busy: the watch does
+// not wake for it meanwhile, and one that sleeps now and then (every frame) never wakes it.
+// A system call now and then while a watch runs (every few frames, and at long sleeps).
+void ProgramSleeps(int64_t micros);
+void ProgramWakes();
 
 // Watches, on a thread of its own, that a stop is taken in time. Only one runs at a time.
 // Its thread sleeps until a stop is asked, or until the program has neither slept nor

@@ -251,21 +251,23 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
   }
   if (micros <= 0) return;
   audio_->Idle();
-  ProgramSleeps(true);
   // A short wait that no key ends, such as a frame's, sleeps without asking the display:
   // what came meanwhile is taken as it ends, before the program could have seen it.
   bool woken = false;
   if (!wake_on_key && micros <= kBlindSleepMicros) {
+    ProgramSleeps(micros);
     woken = screen_->WaitForEvents(micros, wake_.fd(), false);
     // The next poll asks, unless the display has surely sent nothing.
     const int64_t wall = WallMicros();
     const bool quiet = wall - last_sdl_pump_ < kQuietPumpMicros && !screen_->DisplayMayHaveEvents();
     last_pump_ = quiet ? wall : -kPumpMicros;
   } else {
-    woken = screen_->WaitForEvents(std::min<int64_t>(micros, 1000000), wake_.fd(), true);
+    micros = std::min<int64_t>(micros, 1000000);
+    ProgramSleeps(micros);
+    woken = screen_->WaitForEvents(micros, wake_.fd(), true);
     last_pump_ = last_sdl_pump_ = WallMicros();
   }
-  ProgramSleeps(false);
+  ProgramWakes();
   if (woken) wake_.Clear();
 }
 

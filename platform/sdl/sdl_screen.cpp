@@ -148,13 +148,14 @@ SdlScreen::~SdlScreen() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool SdlScreen::DisplayMayHaveEvents() const {
+bool SdlScreen::DisplayMayHaveEvents() {
   if (display_socket_ < 0 || queued_ == nullptr || display_ == nullptr) return true;
   // A pad's events are read only by pumping.
   if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) return true;
-  if (queued_(display_) > 0) return true;
   pollfd fd{display_socket_, POLLIN, 0};
-  return poll(&fd, 1, 0) != 0;
+  const bool unread = poll(&fd, 1, 0) != 0;
+  if (!unread && queued_(display_) == 0) return false;
+  return shared_ == nullptr || !shared_->TakeCompletions(unread);
 }
 
 bool SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {

@@ -24,11 +24,16 @@ struct XShmPixels::Api {
   decltype(&XLastKnownRequestProcessed) last_processed = nullptr;
   decltype(&XSetErrorHandler) set_error_handler = nullptr;
   decltype(&XDisplayString) display_string = nullptr;
+  decltype(&XEventsQueued) events_queued = nullptr;
+  decltype(&XQLength) queue_length = nullptr;
+  decltype(&XPeekEvent) peek_event = nullptr;
+  decltype(&XNextEvent) next_event = nullptr;
   decltype(&XShmQueryExtension) query = nullptr;
   decltype(&XShmCreateImage) create_image = nullptr;
   decltype(&XShmAttach) attach = nullptr;
   decltype(&XShmDetach) detach = nullptr;
   decltype(&XShmPutImage) put = nullptr;
+  decltype(&XShmGetEventBase) event_base = nullptr;
 
   static const Api* Load() {
     static const Api api = [] {
@@ -40,17 +45,20 @@ struct XShmPixels::Api {
         call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
         return call != nullptr;
       };
-      const bool all = take(x11, a.create_gc, "XCreateGC") && take(x11, a.free_gc, "XFreeGC") &&
-                       take(x11, a.sync, "XSync") && take(x11, a.flush, "XFlush") &&
-                       take(x11, a.window_attributes, "XGetWindowAttributes") &&
-                       take(x11, a.next_request, "XNextRequest") &&
-                       take(x11, a.last_processed, "XLastKnownRequestProcessed") &&
-                       take(x11, a.set_error_handler, "XSetErrorHandler") &&
-                       take(x11, a.display_string, "XDisplayString") &&
-                       take(xext, a.query, "XShmQueryExtension") &&
-                       take(xext, a.create_image, "XShmCreateImage") &&
-                       take(xext, a.attach, "XShmAttach") && take(xext, a.detach, "XShmDetach") &&
-                       take(xext, a.put, "XShmPutImage");
+      const bool all =
+          take(x11, a.create_gc, "XCreateGC") && take(x11, a.free_gc, "XFreeGC") &&
+          take(x11, a.sync, "XSync") && take(x11, a.flush, "XFlush") &&
+          take(x11, a.window_attributes, "XGetWindowAttributes") &&
+          take(x11, a.next_request, "XNextRequest") &&
+          take(x11, a.last_processed, "XLastKnownRequestProcessed") &&
+          take(x11, a.set_error_handler, "XSetErrorHandler") &&
+          take(x11, a.display_string, "XDisplayString") &&
+          take(x11, a.events_queued, "XEventsQueued") && take(x11, a.queue_length, "XQLength") &&
+          take(x11, a.peek_event, "XPeekEvent") && take(x11, a.next_event, "XNextEvent") &&
+          take(xext, a.query, "XShmQueryExtension") &&
+          take(xext, a.create_image, "XShmCreateImage") && take(xext, a.attach, "XShmAttach") &&
+          take(xext, a.detach, "XShmDetach") && take(xext, a.put, "XShmPutImage") &&
+          take(xext, a.event_base, "XShmGetEventBase");
       if (!all) a.put = nullptr;  // the libraries stay loaded: SDL uses them too
       return a;
     }();
@@ -96,6 +104,7 @@ std::unique_ptr<XShmPixels> XShmPixels::For(SDL_Window* window) {
   pixels->window_ = info.info.x11.window;
   pixels->visual_ = attributes.visual;
   pixels->depth_ = attributes.depth;
+  pixels->completion_ = api->event_base(display) + ShmCompletion;
   pixels->gc_ = api->create_gc(display, info.info.x11.window, 0, nullptr);
   pixels->segment_ = new XShmSegmentInfo{};
   return pixels;
@@ -191,6 +200,22 @@ void XShmPixels::Put(const std::vector<SDL_Rect>& rects) {
               r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), True);
   }
   api_->flush(display);
+}
+
+bool XShmPixels::TakeCompletions(bool read) {
+  auto* display = static_cast<Display*>(display_);
+  if (read) api_->events_queued(display, QueuedAfterReading);
+  // Only from the head: what came before another event stays in order behind it.
+  while (api_->queue_length(display) > 0) {
+    XEvent event;
+    api_->peek_event(display, &event);
+    if (event.type != completion_ ||
+        reinterpret_cast<const XShmCompletionEvent&>(event).drawable != window_) {
+      return false;
+    }
+    api_->next_event(display, &event);
+  }
+  return true;
 }
 
 }  // namespace fs::platform

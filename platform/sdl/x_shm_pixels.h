@@ -30,6 +30,10 @@ class XShmPixels {
   int pitch() const { return pitch_; }  // in pixels
   // Puts these rectangles of the pixels on the window.
   void Put(const std::vector<SDL_Rect>& rects);
+  // Takes the events that say the server has done a put from the head of the X library's
+  // queue, after reading what waits on the display's socket when `read`: true when no other
+  // event is queued. (SDL does nothing with them; after most frames they are all there is.)
+  bool TakeCompletions(bool read);
 
   struct Api;
 
@@ -42,6 +46,7 @@ class XShmPixels {
   unsigned long window_ = 0;
   void* visual_ = nullptr;
   int depth_ = 0;
+  int completion_ = -1;  // the event type of a put done
   void* gc_ = nullptr;
   void* image_ = nullptr;
   void* segment_ = nullptr;  // XShmSegmentInfo

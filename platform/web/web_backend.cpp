@@ -41,7 +41,6 @@ EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
 });
 // clang-format on
 
-constexpr int64_t kPresentMicros = 16667;
 constexpr uint16_t kOverlayKey = KeySink::kExtended + 67;  // F9
 constexpr uint16_t kStepKey = KeySink::kExtended + 68;     // F10
 // A program that is always behind still gives the page its turn this often, for its keys.
@@ -93,8 +92,14 @@ void WebBackend::Present(const Frame& given) {
       static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) > rgba_.size()) {
     return;
   }
-  last_present_ = WallMicros();
-  if (SameAsShown(frame)) return;
+  const int64_t now = WallMicros();
+  const bool on_beat = pace_.Due(now);
+  if (on_beat) pace_.Presented(now);
+  // A frame like the one shown costs only the comparison: one more may come within the
+  // beat, so that a wait need not wake again only to present what was drawn after it.
+  const bool same = SameAsShown(frame);
+  spare_ = on_beat && same;
+  if (same) return;
   const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
   shown_width_ = frame.width;
   shown_height_ = frame.height;
@@ -128,9 +133,7 @@ void WebBackend::TellSteeringKeys() {
   fs_page_steering_keys(codes.data(), count);
 }
 
-bool WebBackend::WantsPresent() {
-  return last_present_ < 0 || WallMicros() - last_present_ >= kPresentMicros;
-}
+bool WebBackend::WantsPresent() { return spare_ || pace_.Due(WallMicros()); }
 
 void WebBackend::Poll(KeySink& keys) {
   // Keys come only while the program sleeps, in a wait: each is taken at the clock's

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/host/present_pace.h"
 #include "platform/host/program_clock.h"
 #include "platform/host/run_options.h"
 #include "platform/host/session.h"
@@ -64,7 +65,8 @@ class WebBackend : public HostBackend, private ProgramClock::Host {
   int64_t limit_ = 0;
   double start_seconds_ = 0;
   int sample_rate_ = 0;
-  int64_t last_present_ = -1;
+  PresentPace pace_;
+  bool spare_ = false;      // the last present, on the beat, found the frame as shown
   int64_t last_sleep_ = 0;  // wall time of the last time the page had its turn
   std::array<uint32_t, 640 * 480> rgba_{};
   // What the page shows: the frame's own pixels and palette.

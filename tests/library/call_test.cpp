@@ -157,6 +157,41 @@ TEST(ArgTest, ARoutineHandsItsArgumentsOnAndTheWritesReachTheCaller) {
   HANDON(3, "literal");  // literals take part too
 }
 
+// Reads its text after handing it on twice.
+void TWICEMORE(StrArg text, std::string& seen, Where where = Where::current()) {
+  RunRoutine("TWICEMORE", where, [&] {
+    SETTWICE(0, text);
+    SETTWICE(0, text);
+    seen = text.get();
+  });
+}
+
+// Text too long for a string to keep in itself is read where it lies until a routine
+// asks for the string: what the routine and the ones it hands it on to write is seen as
+// with short text, and the game's text is never written.
+TEST(ArgTest, LongTextValuesAreWrittenAndHandedOnAsShortOnes) {
+  const char* pointer = "a tune of more than fifteen";
+  const std::string_view view = "another tune, long enough";
+  std::string seen;
+  for (const auto& [call, expected] : std::vector<std::pair<std::function<void()>, std::string>>{
+           {[&] { TWICEMORE("a literal longer than fifteen", seen); },
+            "a literal longer than fifteen!!"},
+           {[&] { TWICEMORE(pointer, seen); }, "a tune of more than fifteen!!"},
+           {[&] { TWICEMORE(view, seen); }, "another tune, long enough!!"},
+           {[&] { TWICEMORE("short", seen); }, "short!!"},
+           {[&] { TWICEMORE("exactly fifteen", seen); }, "exactly fifteen!!"},
+           {[&] { TWICEMORE("sixteen chars ok", seen); }, "sixteen chars ok!!"},
+       }) {
+    call();
+    EXPECT_EQ(seen, expected);
+  }
+  EXPECT_EQ(std::string(pointer), "a tune of more than fifteen");
+  EXPECT_EQ(view, "another tune, long enough");
+  std::string variable = "a variable longer than fifteen";
+  TWICEMORE(variable, seen);
+  EXPECT_EQ(variable, "a variable longer than fifteen!!");
+}
+
 void TAKE(IntArg value, StrArg text, int& seen, std::string& seen_text,
           Where where = Where::current()) {
   RunRoutine("TAKE", where, [&] {

@@ -101,6 +101,30 @@ TEST_F(MusicTest, ArgumentsAreUpperCasedAndCutInTheCallersVariables) {
   EXPECT_EQ(length, "L8");
 }
 
+// The opening PLAY string is made of the settings, the octave's text whole and the tune's
+// first five notes; a tune given as a value is upper-cased in the queue alone.
+TEST_F(MusicTest, LongTunesAndOctaveTextsPlayAsShortOnes) {
+  MusicSwitch = "Y";
+  struct Case {
+    const char* octave;
+    const char* notes;
+    const char* queue;
+    int waiting;
+  } cases[] = {
+      {"o4", "gabcdefgabcdefgabc", "GABCDEFGABCDEFGABC", 4},
+      {"o4p64p64p64p64p64p64", "cde", "CDE", 8},   // 32 characters in all
+      {"o4p64p64p64p64p64p64 ", "cde", "CDE", 8},  // 33
+      {"o4p64p64p64p64p64p64p64p64p64p64", "cde", "CDE", 12},
+  };
+  for (const Case& c : cases) {
+    MUSIC("s", "l64", "t255", c.octave, c.notes);
+    EXPECT_EQ(MusicQueue, c.queue) << c.octave;
+    EXPECT_EQ(platform::NotesWaiting(), c.waiting) << c.octave;
+    MusicQueue.clear();
+    Listen(2);
+  }
+}
+
 TEST_F(MusicTest, TheSwitchOffInEitherCaseTurnsEverythingOff) {
   for (const char* off : {"N", "n"}) {
     MusicSwitch = off;

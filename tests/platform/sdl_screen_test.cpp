@@ -164,6 +164,36 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
       SDL_PumpEvents();
       EXPECT_FALSE(screen.DisplayMayHaveEvents());
     }
+    // The server's word that it has done a put of the window's own is taken without SDL,
+    // and what comes behind it is still seen.
+    std::array<Rgb6, 256> palette{};
+    palette[1] = {63, 0, 0};
+    std::vector<uint8_t> pixels(320 * 200, 1);
+    for (const bool key_behind : {false, true}) {
+      SCOPED_TRACE(key_behind ? "a key behind it" : "alone");
+      ASSERT_TRUE(settled());
+      pixels[0] = static_cast<uint8_t>(pixels[0] ^ 1);
+      screen.Show(Frame{320, 200, pixels.data(), &palette});
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (key_behind) {
+        XEvent event{};
+        event.type = KeyPress;
+        event.xkey.window = info.info.x11.window;
+        event.xkey.keycode = 38;
+        event.xkey.same_screen = True;
+        XSendEvent(other, info.info.x11.window, False, KeyPressMask, &event);
+        XFlush(other);
+        EXPECT_TRUE(seen_within_a_second());
+        EXPECT_TRUE(screen.DisplayMayHaveEvents()) << "the key is left for SDL";
+        SDL_PumpEvents();
+      }
+      bool quiet = false;
+      for (int i = 0; i < 200 && !quiet; ++i) {
+        quiet = !screen.DisplayMayHaveEvents();
+        if (!quiet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_TRUE(quiet) << "without a pump of SDL";
+    }
     XCloseDisplay(other);
   }
   SDL_Quit();

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,21 +208,57 @@ long OtherThreadsWakes() {
   return wakes;
 }
 
+// What the program's thread does for the watch: sleeps of frames, a sleep with no end,
+// none at all (busy, as far as the watch can tell).
+void SleepFrames(std::chrono::milliseconds length) {
+  const auto end = Clock::now() + length;
+  while (Clock::now() < end) {
+    ProgramSleeps(16000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    ProgramWakes();
+  }
+}
+
 // The watch's thread costs a program that sleeps now and then nothing, still looks for a
-// program that neither sleeps nor looks, and takes a stop at once either way.
+// program that neither sleeps nor looks, also right after sleeps, and takes a stop at once.
 TEST(StopTest, TheWatchWakesOnlyForABusyProgramOrAStop) {
+  using std::chrono::milliseconds;
   struct Case {
     const char* what;
-    bool sleeps;     // the program sleeps in its backend meanwhile
-    bool stop;       // a stop is asked after the first 0.6 s
-    bool looked;     // the watch looked at the window for the program
-    long max_wakes;  // of the watch's thread in those 0.6 s (-1: some)
+    std::function<void()> program;  // for 0.6 s or more, from 50 ms after the watch starts
+    bool stop;                      // a stop is asked afterwards
+    bool looked;                    // the watch looked at the window for the program
+    long max_wakes;                 // of the watch's thread meanwhile (-1: some)
+  };
+  const auto asleep = [] {
+    ProgramSleeps(-1);
+    std::this_thread::sleep_for(milliseconds(600));
+  };
+  const auto busy = [] {
+    ProgramWakes();
+    std::this_thread::sleep_for(milliseconds(600));
+  };
+  // A frame's timer left set may ring only in a sleep that overran it by 30 ms.
+  const auto frames = [] { SleepFrames(milliseconds(600)); };
+  const auto frames_then_busy = [] {
+    SleepFrames(milliseconds(200));
+    std::this_thread::sleep_for(milliseconds(600));
+  };
+  const auto overran_then_busy = [] {
+    ProgramSleeps(16000);
+    std::this_thread::sleep_for(milliseconds(200));
+    ProgramWakes();
+    std::this_thread::sleep_for(milliseconds(600));
   };
   const Case cases[] = {
-      {"asleep", true, false, false, 0},
-      {"busy", false, false, true, -1},
-      {"asleep, then stopped", true, true, false, 0},
-      {"busy, then stopped", false, true, true, -1},
+      {"asleep", asleep, false, false, 0},
+      {"busy", busy, false, true, -1},
+      {"frames", frames, false, false, 1},
+      {"frames, then busy", frames_then_busy, false, true, -1},
+      {"a frame's sleep that overran, then busy", overran_then_busy, false, true, -1},
+      {"asleep, then stopped", asleep, true, false, 0},
+      {"frames, then stopped", frames, true, false, 1},
+      {"busy, then stopped", busy, true, true, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,12 +266,12 @@ TEST(StopTest, TheWatchWakesOnlyForABusyProgramOrAStop) {
     std::atomic<int64_t> woken_at{0};
     auto nanos = [] { return Clock::now().time_since_epoch().count(); };
     {
-      ProgramSleeps(c.sleeps);
+      ProgramWakes();
       const StopWatch watch(
           "test", [&] { ++looks; }, [&] { woken_at = nanos(); });
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(milliseconds(50));
       const long before = OtherThreadsWakes();
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      c.program();
       const long wakes = OtherThreadsWakes() - before;
       if (c.max_wakes >= 0) {
         EXPECT_LE(wakes, c.max_wakes);
@@ -246,13 +283,13 @@ TEST(StopTest, TheWatchWakesOnlyForABusyProgramOrAStop) {
         const int64_t asked = nanos();
         RequestStop(SIGINT);
         for (int i = 0; i < 100 && woken_at.load() == 0; ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          std::this_thread::sleep_for(milliseconds(2));
         }
         ASSERT_NE(woken_at.load(), 0) << "the wait was not ended";
         EXPECT_LT(woken_at.load() - asked, 100000000) << "ns from the stop to the wake";
         EXPECT_THROW(TakeStop(), ProgramExit);
       }
-      ProgramSleeps(false);
+      ProgramWakes();
     }
   }
 }

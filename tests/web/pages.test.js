@@ -348,6 +348,15 @@ describe("a page never goes silent", oneAtATime, () => {
     await page.close();
   });
 
+  test("a program that waits longer than that, for a key and then for time, is not stopped", async () => {
+    const page = await web.open(browser, site.url + "/tests/trouble_game/");
+    await web.sleep(11000);
+    await page.keyboard.press("6");
+    assert.deepEqual(await ending(page), { message: "", again: true });
+    assert.equal(await page.evaluate(() => fsPage.result.status), 0);
+    await page.close();
+  });
+
   test("the last frame is shown when a program ends", async () => {
     const page = await web.open(browser, site.url + "/tests/trouble_game/");
     await page.keyboard.press("5");

@@ -23,7 +23,7 @@ void Game() {
   ScreenMode = 1;
   Locate(1, 1);
   Print("1 throw  2 divide  3 recurse", true);
-  Print("4 loop   5 end", true);
+  Print("4 loop   5 end   6 sleep", true);
   const std::string key = WaitKey();
   if (key == "1") throw std::runtime_error("the trouble's first line\nand its second line");
   if (key == "2") {
@@ -36,6 +36,7 @@ void Game() {
     while (on) {
     }
   }
+  if (key == "6") Sleep(11);
   Locate(5, 1);
   Print("The end.", true);
 }
