@@ -121,7 +121,7 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
       if (t >= 0 && (next < 0 || t < next)) next = t;
     };
     if (sound_.notes.Busy(now)) {
-      if (sound_.events_on && sound_.handler) sooner(sound_.notes.NextChange(now));
+      if (sound_.events_on && sound_.handler) sooner(PlayHandlerStop(now));
       if (backend_.SampleRate() > 0)
         sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
     }
@@ -130,6 +130,14 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     if (keys_.count >= keys_before) next = QuietEnd(now, next, until, wake_on_key);
     backend_.WaitUntil(next, wake_on_key, *this);
   }
+}
+
+// The handler runs at the first note change at which the queue is low while a note sounds;
+// at the others nothing runs. (The queue changes meanwhile only when the handler runs.)
+int64_t Machine::PlayHandlerStop(int64_t now) {
+  if (poll_.in_handler || backend_.StopsAtEveryNoteChange()) return sound_.notes.NextChange(now);
+  return sound_.notes.FindChange(
+      now, [&](int64_t, int waiting, bool busy) { return busy && waiting < sound_.threshold; });
 }
 
 // The stops of the loop above are `until`, each note change while a play handler is set,

@@ -228,6 +228,8 @@ class Machine : public KeySink, public FrameSource {
   static constexpr int64_t kPresentStepMicros = 16000;
   // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step.
   int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key);
+  // The wait's next stop for the play handler after `now` (-1: none).
+  int64_t PlayHandlerStop(int64_t now);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp).
   void PumpAudio();
   void PutChar(unsigned char c);
