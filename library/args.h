@@ -135,7 +135,7 @@ class StrArg {
       // Text longer than a string holds in itself stays where it is until a routine asks
       // for the string: a long literal costs no heap block at a call that only reads it.
       if (text_.size() <= kInPlace) {
-        own_ = text_;
+        own_ = std::string(text_);
         ref_ = &own_;
       }
     } else if constexpr (std::is_constructible_v<std::string, T&&>) {

@@ -81,6 +81,10 @@ class Backend {
   virtual int SampleRate() = 0;
   virtual int64_t AudioLeadMicros() = 0;
   virtual void QueueAudio(const int16_t* samples, size_t count) = 0;
+  // false when the sound may be rendered in pieces cut anywhere (a sound device): a wait
+  // then passes the note changes at which the play handler would not run. A WAV file is
+  // rendered in the pieces of every stop, so that a run and its replay write the same bytes.
+  virtual bool StopsAtEveryNoteChange() { return true; }
 };
 
 }  // namespace fs::platform

@@ -1,5 +1,7 @@
 #include "platform/keys.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 
 namespace fs::platform {
@@ -34,12 +36,14 @@ bool Machine::WaitsItsTurn(uint16_t code) const {
 }
 
 bool Machine::Refuses(uint16_t code) const {
-  // A function key is taken only once the keys typed before it have been read: whether it
-  // is watched is decided as it is pressed, and typed ahead, the answer before F1 must
-  // still reach its line.
-  if (WaitsItsTurn(code)) return true;
   const int k = FunctionKeyNumber(code);
-  if (k > 0 && keys_.function_keys[static_cast<size_t>(k)].watched) return false;
+  if (k > 0) {
+    // A function key is taken only once the keys typed before it have been read: whether
+    // it is watched is decided as it is pressed, and typed ahead, the answer before F1
+    // must still reach its line.
+    if (keys_.count > 0) return true;
+    if (keys_.function_keys[static_cast<size_t>(k)].watched) return false;
+  }
   return keys_.count == kKeyBufferSize;
 }
 
@@ -100,6 +104,7 @@ void Machine::FlushKeys() {
 void Machine::OnKey(int k, std::function<void()> handler) {
   if (k < 1 || k > kFunctionKeys) return;
   keys_.function_keys[static_cast<size_t>(k)].handler = std::move(handler);
+  CountHandledKeys();
 }
 
 void Machine::KeyEvents(int k, bool on) {
@@ -107,6 +112,13 @@ void Machine::KeyEvents(int k, bool on) {
   auto& key = keys_.function_keys[static_cast<size_t>(k)];
   key.watched = on;
   if (!on) key.pressed = false;
+  CountHandledKeys();
+}
+
+void Machine::CountHandledKeys() {
+  keys_.handled_keys = static_cast<int>(
+      std::count_if(keys_.function_keys.begin(), keys_.function_keys.end(),
+                    [](const FunctionKey& key) { return key.watched && key.handler; }));
 }
 
 std::string ReadKey() { return Machine::Current().ReadKey(); }

@@ -67,8 +67,7 @@ void Machine::AtStatement() {
 
 void Machine::BetweenStatements() { backend_.Poll(*this); }
 
-void Machine::DeliverEvents() {
-  if (poll_.in_handler) return;
+void Machine::RunDueHandlers() {
   struct HandlerScope {
     bool& flag;
     explicit HandlerScope(bool& f) : flag(f) { flag = true; }
@@ -86,22 +85,21 @@ void Machine::DeliverEvents() {
   }
   if (sound_.check) {
     SetPlayCheck(false);
-    const int64_t now = Now();
-    if (sound_.events_on && sound_.handler && sound_.notes.Busy(now) &&
-        sound_.notes.Waiting(now) < sound_.threshold) {
-      // Looked at again at the next operation while the queue stays low and a note
-      // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
-      SetPlayCheck(true);
-      HandlerScope scope(poll_.in_handler);
-      sound_.handler();
+    if (sound_.events_on && sound_.handler) {
+      const int64_t now = Now();
+      if (sound_.notes.Busy(now) && sound_.notes.Waiting(now) < sound_.threshold) {
+        // Looked at again at the next operation while the queue stays low and a note
+        // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
+        SetPlayCheck(true);
+        HandlerScope scope(poll_.in_handler);
+        sound_.handler();
+      }
     }
   }
 }
 
 bool Machine::HandlersMayRun() {
-  for (const auto& key : keys_.function_keys) {
-    if (key.watched && key.handler) return true;
-  }
+  if (keys_.handled_keys > 0) return true;
   // Only Play queues notes, so a queue idle now stays idle.
   return sound_.events_on && sound_.handler && !sound_.notes.Empty() && sound_.notes.Busy(Now());
 }
@@ -123,7 +121,7 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
       if (t >= 0 && (next < 0 || t < next)) next = t;
     };
     if (sound_.notes.Busy(now)) {
-      if (sound_.events_on && sound_.handler) sooner(sound_.notes.NextChange(now));
+      if (sound_.events_on && sound_.handler) sooner(PlayHandlerStop(now));
       if (backend_.SampleRate() > 0)
         sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
     }
@@ -132,6 +130,14 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     if (keys_.count >= keys_before) next = QuietEnd(now, next, until, wake_on_key);
     backend_.WaitUntil(next, wake_on_key, *this);
   }
+}
+
+// The handler runs at the first note change at which the queue is low while a note sounds;
+// at the others nothing runs. (The queue changes meanwhile only when the handler runs.)
+int64_t Machine::PlayHandlerStop(int64_t now) {
+  if (poll_.in_handler || backend_.StopsAtEveryNoteChange()) return sound_.notes.NextChange(now);
+  return sound_.notes.FindChange(
+      now, [&](int64_t, int waiting, bool busy) { return busy && waiting < sound_.threshold; });
 }
 
 // The stops of the loop above are `until`, each note change while a play handler is set,

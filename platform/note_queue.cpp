@@ -55,9 +55,21 @@ void NoteQueue::Render(int64_t from, int rate, int16_t* out, int count) {
     return;
   }
   const double step = 1.0 / std::max(1.0, rate * kRampSeconds);
+  // Sample k's time, from + k * 1000000 / rate, kept as its whole and its rest.
+  const int64_t whole = 1000000 / rate;
+  const int64_t part = 1000000 % rate;
+  int64_t offset = 0;
+  int64_t rest = 0;
+  double advance = frequency_ / rate;
   int i = 0;
   for (int k = 0; k < count; ++k) {
-    const int64_t t = from + static_cast<int64_t>(k) * 1000000 / rate;
+    const int64_t t = from + offset;
+    offset += whole;
+    rest += part;
+    if (rest >= rate) {
+      rest -= rate;
+      ++offset;
+    }
     while (i < size_ && At(i).End() <= t) ++i;
     bool tone = false;
     if (i < size_) {
@@ -65,7 +77,10 @@ void NoteQueue::Render(int64_t from, int rate, int16_t* out, int count) {
       if (entry.note.frequency > 0 && entry.start <= t &&
           t < entry.start + entry.note.sound_micros) {
         tone = true;
-        frequency_ = entry.note.frequency;
+        if (entry.note.frequency != frequency_) {
+          frequency_ = entry.note.frequency;
+          advance = frequency_ / rate;
+        }
       }
     }
     envelope_ = tone ? std::min(1.0, envelope_ + step) : std::max(0.0, envelope_ - step);
@@ -75,10 +90,11 @@ void NoteQueue::Render(int64_t from, int rate, int16_t* out, int count) {
       out[k] = 0;
       continue;
     }
-    out[k] =
-        static_cast<int16_t>(std::lround(envelope_ * (phase_ < 0.5 ? kAmplitude : -kAmplitude)));
-    phase_ += frequency_ / rate;
-    phase_ -= std::floor(phase_);
+    const double level = phase_ < 0.5 ? kAmplitude : -kAmplitude;
+    out[k] = envelope_ == 1.0 ? static_cast<int16_t>(level)
+                              : static_cast<int16_t>(std::lround(envelope_ * level));
+    phase_ += advance;
+    if (phase_ >= 1.0) phase_ -= std::floor(phase_);
   }
 }
 

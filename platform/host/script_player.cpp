@@ -69,9 +69,4 @@ void ScriptPlayer::Finish(
   }
 }
 
-int64_t ScriptPlayer::NextDue() const {
-  if (next_ >= items_.size() || blocked_ || exit_reached_) return -1;
-  return due_;
-}
-
 }  // namespace fs::platform

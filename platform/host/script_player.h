@@ -31,7 +31,9 @@ class ScriptPlayer {
 
   // When the next item falls due, for a clock that has to move to get there; -1 when
   // nothing is left or the next item is a key waiting for room in the buffer.
-  int64_t NextDue() const;
+  int64_t NextDue() const {
+    return next_ >= items_.size() || blocked_ || exit_reached_ ? -1 : due_;
+  }
   bool Done() const { return next_ >= items_.size(); }
   // Whether the next item waits for the program to read a key: a key the buffer refused, or
   // an expectation or a text behind keys that wait in the buffer (`key_waiting`).

@@ -66,6 +66,7 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   int SampleRate() override;
   int64_t AudioLeadMicros() override { return kAudioLeadMicros; }
   void QueueAudio(const int16_t* samples, size_t count) override;
+  bool StopsAtEveryNoteChange() override { return false; }
 
   // The keys the program has taken so far, as a key script that replays them: a
   // {seed T} with the start time, then each key after a {wait S} on the program's

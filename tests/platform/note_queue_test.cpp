@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/play_parser.h"
@@ -254,6 +256,85 @@ TEST(Render, ChunksJoinSeamlessly) {
   const std::vector<int16_t> whole = RenderAll(q, 0, 12000);
   const std::vector<int16_t> pieces = RenderAll(copy, 0, 12000, 333);
   EXPECT_EQ(whole, pieces);
+}
+
+// The renderer's sums, one sample at a time as written plainly: the notes end to end from
+// 0, its state carried from call to call.
+class PlainRenderer {
+ public:
+  explicit PlainRenderer(std::vector<Note> notes) {
+    int64_t start = 0;
+    for (const Note& note : notes) {
+      notes_.push_back({note, start});
+      start += note.total_micros;
+    }
+  }
+  void Render(int64_t from, int rate, int16_t* out, int count) {
+    const double step = 1.0 / std::max(1.0, rate * 0.0015);
+    size_t i = 0;
+    for (int k = 0; k < count; ++k) {
+      const int64_t t = from + static_cast<int64_t>(k) * 1000000 / rate;
+      while (i < notes_.size() && notes_[i].start + notes_[i].note.total_micros <= t) ++i;
+      bool tone = false;
+      if (i < notes_.size()) {
+        const auto& [note, start] = notes_[i];
+        if (note.frequency > 0 && start <= t && t < start + note.sound_micros) {
+          tone = true;
+          frequency_ = note.frequency;
+        }
+      }
+      envelope_ = tone ? std::min(1.0, envelope_ + step) : std::max(0.0, envelope_ - step);
+      if (envelope_ <= 0) {
+        phase_ = 0;
+        out[k] = 0;
+        continue;
+      }
+      out[k] = static_cast<int16_t>(std::lround(envelope_ * (phase_ < 0.5 ? kFull : -kFull)));
+      phase_ += frequency_ / rate;
+      phase_ -= std::floor(phase_);
+    }
+  }
+
+ private:
+  struct Placed {
+    Note note;
+    int64_t start;
+  };
+  std::vector<Placed> notes_;
+  double phase_ = 0, frequency_ = 0, envelope_ = 0;
+};
+
+// Sample for sample what the plain sums give, at rates whose samples fall between whole
+// microseconds, in pieces of any size: tones above the rate, notes of no length, rests,
+// repeated and unusual pitches, ramps cut short.
+TEST(Render, WritesWhatThePlainSumsGive) {
+  // Changes on samples that fall on whole microseconds (every 441st at 44100 and 22050).
+  std::vector<Note> notes = {Tone(440, 10000, 10000), Tone(880, 20000, 20000),
+                             Tone(0, 10000, 10000), Tone(523, 20000, 20000)};
+  const double pitches[] = {440, 0, 523.2511306, 12000, 12000, 30000, 61.7, 0, 8000, 1e-3, 97};
+  for (int n = 4; n <= NoteQueue::kCapacity; ++n) {
+    const double hz = pitches[n % 11];
+    const int64_t total = n % 9 == 4 ? 0 : 700 + n * 733 % 41000;
+    notes.push_back(Tone(hz, n % 5 == 0 ? total : total * 7 / 8, total));
+  }
+  for (const int rate : {44100, 22050, 11025, 8000, 48000, 7}) {
+    for (const int chunk : {1, 17, 1024, 1 << 20}) {
+      SCOPED_TRACE(std::to_string(rate) + " a second, pieces of " + std::to_string(chunk));
+      NoteQueue q;
+      for (const Note& note : notes) ASSERT_TRUE(q.Push(note, 0, 0));
+      PlainRenderer plain(notes);
+      const int64_t length = q.End(0) + 5000;
+      const int count = static_cast<int>(length * rate / 1000000);
+      std::vector<int16_t> got(static_cast<size_t>(count)), want(got.size());
+      for (int k = 0; k < count; k += chunk) {
+        const int n = std::min(chunk, count - k);
+        const int64_t from = static_cast<int64_t>(k) * 1000000 / rate;
+        q.Render(from, rate, got.data() + k, n);
+        plain.Render(from, rate, want.data() + k, n);
+      }
+      ASSERT_EQ(got, want);
+    }
+  }
 }
 
 TEST(Render, ForgetsNotesThatEndedBeforeItsStart) {

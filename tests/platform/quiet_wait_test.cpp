@@ -1,6 +1,6 @@
-// Waits on the headless clock pass the stops where nothing happens in one step: a program
-// must see every key, handler and time limit at the same time on the clock as when the
-// wait stops at each of them.
+// Waits on the headless clock pass the stops where nothing happens in one step, and waits
+// with a sound device the note changes where no handler runs: a program must see every key,
+// handler and time limit at the same time on the clock as when the wait stops at each.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,23 +18,35 @@
 namespace fs::platform {
 namespace {
 
-// Counts the waits it is asked for; `stops` makes it promise nothing, so that every wait
-// stops at each of its stops.
+// How the backend lets a wait go: every stop; past the quiet ones (headless); with a sound
+// device (as a window), at every note change or past those where no handler runs.
+enum class Stops { kEvery, kQuiet, kDeviceEvery, kDevicePassing };
+
+// Counts the waits it is asked for.
 class CountingBackend : public HeadlessBackend {
  public:
-  CountingBackend(RunOptions options, bool stops)
+  CountingBackend(RunOptions options, Stops stops)
       : HeadlessBackend(std::move(options)), stops_(stops) {}
   int64_t QuietUntil(const KeySink& keys) override {
-    return stops_ ? -1 : HeadlessBackend::QuietUntil(keys);
+    return stops_ == Stops::kQuiet ? HeadlessBackend::QuietUntil(keys) : -1;
   }
   void WaitUntil(int64_t until, bool wake_on_key, KeySink& keys) override {
     ++waits;
     HeadlessBackend::WaitUntil(until, wake_on_key, keys);
   }
+  int SampleRate() override { return device() ? 8000 : HeadlessBackend::SampleRate(); }
+  int64_t AudioLeadMicros() override {
+    return device() ? 50000 : HeadlessBackend::AudioLeadMicros();
+  }
+  void QueueAudio(const int16_t* samples, size_t count) override {
+    if (!device()) HeadlessBackend::QueueAudio(samples, count);
+  }
+  bool StopsAtEveryNoteChange() override { return stops_ != Stops::kDevicePassing; }
   int waits = 0;
 
  private:
-  bool stops_;
+  bool device() const { return stops_ == Stops::kDeviceEvery || stops_ == Stops::kDevicePassing; }
+  Stops stops_;
 };
 
 struct Outcome {
@@ -47,7 +59,7 @@ struct Outcome {
 // Paced frames with a function-key handler that reads a key, a play handler that now and
 // then plays nothing (it then runs at every stop) or reads a key, keys read every few frames
 // (the buffer fills), sleeps and waits for a key.
-Outcome RunProgram(const std::string& script, double seconds, bool stops) {
+Outcome RunProgram(const std::string& script, double seconds, Stops stops) {
   RunOptions options;
   options.script = ParseKeyScript(script);
   options.seconds = seconds;
@@ -107,13 +119,49 @@ class QuietWaitTest : public ::testing::TestWithParam<QuietCase> {};
 
 TEST_P(QuietWaitTest, EverythingHappensWhenItDidWithEveryStop) {
   const QuietCase& c = GetParam();
-  const Outcome stopping = RunProgram(c.script, c.seconds, true);
-  const Outcome quick = RunProgram(c.script, c.seconds, false);
+  const Outcome stopping = RunProgram(c.script, c.seconds, Stops::kEvery);
+  const Outcome quick = RunProgram(c.script, c.seconds, Stops::kQuiet);
   EXPECT_EQ(quick.trace, stopping.trace);
   EXPECT_EQ(quick.status, stopping.status);
   EXPECT_EQ(quick.end, stopping.end);
   EXPECT_LT(quick.waits, stopping.waits) << "no stop was passed";
   EXPECT_GT(stopping.trace.size(), 30u);
+}
+
+// With a sound device, a wait stops at the note changes where the play handler runs (the
+// queue low, a note sounding) and passes the others: a tune fed two notes at a time, the
+// feeder's way, is fed at the same moments, in fewer waits. Notes of no length and a
+// silent note among them.
+TEST(DeviceWaitTest, ThePlayHandlerRunsAtTheSameNoteChangesInFewerWaits) {
+  const auto play = [](Stops stops) {
+    CountingBackend backend(RunOptions{}, stops);
+    Outcome run;
+    {
+      Machine machine(backend);
+      int pieces = 0;
+      const char* tune[] = {"L64CD", "L16EP64", "L64FMLG", "T255L64AB"};
+      OnPlay(2, [&] {
+        run.trace.push_back(std::to_string(machine.Now()) + " " + std::to_string(NotesWaiting()));
+        if (++pieces < 40) Play(tune[pieces % 4]);
+      });
+      Play("MBT200L32CDEF");
+      PlayEventsOn();
+      for (int frame = 0; frame < 200; ++frame) {
+        SetPixel(frame % 320, 1, 15);
+        SpendFrameWork(frame % 5 * 4000);
+        PaceFrame(frame % 13 == 0 ? 30000 : 0);
+      }
+      run.end = machine.Now();
+    }
+    run.waits = backend.waits;
+    return run;
+  };
+  const Outcome every = play(Stops::kDeviceEvery);
+  const Outcome passing = play(Stops::kDevicePassing);
+  EXPECT_EQ(passing.trace, every.trace);
+  EXPECT_EQ(passing.end, every.end);
+  EXPECT_GE(every.trace.size(), 39u);
+  EXPECT_LT(passing.waits, every.waits) << "no note change was passed";
 }
 
 std::string Many(const std::string& keys, int times) {
