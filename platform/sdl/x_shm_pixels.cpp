@@ -56,8 +56,7 @@ struct XShmPixels::Api {
           take(x11, a.display_string, "XDisplayString") &&
           take(x11, a.events_queued, "XEventsQueued") && take(x11, a.queue_length, "XQLength") &&
           take(x11, a.peek_event, "XPeekEvent") && take(x11, a.next_event, "XNextEvent") &&
-                       take(x11, a.intern_atom, "XInternAtom") &&
-          take(xext, a.query, "XShmQueryExtension") &&
+          take(x11, a.intern_atom, "XInternAtom") && take(xext, a.query, "XShmQueryExtension") &&
           take(xext, a.create_image, "XShmCreateImage") && take(xext, a.attach, "XShmAttach") &&
           take(xext, a.detach, "XShmDetach") && take(xext, a.put, "XShmPutImage") &&
           take(xext, a.event_base, "XShmGetEventBase");
@@ -212,11 +211,10 @@ bool XShmPixels::TakeOwnEvents(bool read) {
   while (api_->queue_length(display) > 0) {
     XEvent event;
     api_->peek_event(display, &event);
-    const bool own =
-        (event.type == completion_ &&
-         reinterpret_cast<const XShmCompletionEvent&>(event).drawable == window_) ||
-        (event.type == PropertyNotify && event.xproperty.window == window_ &&
-         event.xproperty.atom == user_time_ && user_time_ != 0);
+    const bool own = (event.type == completion_ &&
+                      reinterpret_cast<const XShmCompletionEvent&>(event).drawable == window_) ||
+                     (event.type == PropertyNotify && event.xproperty.window == window_ &&
+                      event.xproperty.atom == user_time_ && user_time_ != 0);
     if (!own) return false;
     api_->next_event(display, &event);
   }
