@@ -51,8 +51,8 @@ class SdlScreen {
   bool WaitForEvents(int64_t micros, int wake, bool events);
   // false only when the display has surely sent nothing since it was last asked (nothing
   // waits on its socket nor in the X library's queue) but what the window brought on
-  // itself, which it takes (XShmPixels::TakeOwnEvents), and no pad is open. One system call, two more when the socket has
-  // something, where asking SDL costs half a dozen and more.
+  // itself, which it takes (XShmPixels::TakeOwnEvents), and no pad is open. One system
+  // call, two more when the socket has something, where asking SDL costs half a dozen.
   bool DisplayMayHaveEvents();
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();
