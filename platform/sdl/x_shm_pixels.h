@@ -47,7 +47,7 @@ class XShmPixels {
   unsigned long window_ = 0;
   void* visual_ = nullptr;
   int depth_ = 0;
-  int completion_ = -1;         // the event type of a put done
+  int completion_ = -1;          // the event type of a put done
   unsigned long user_time_ = 0;  // the atom _NET_WM_USER_TIME, 0: none
   void* gc_ = nullptr;
   void* image_ = nullptr;
