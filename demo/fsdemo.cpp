@@ -86,7 +86,7 @@ void Show(const ScreenLine (&lines)[N]) {
   }
 }
 
-void StartUp() {
+[[gnu::noinline]] void StartUp() {
   library::StartUp();
   kit::InstallGameErrorHandler(FsdemoInfo().name);
   library::ScreenMode = 1;
@@ -99,7 +99,7 @@ void StartUp() {
   library::COLOUR("F", "text", 63, 63, 63);
 }
 
-void Introduction() {
+[[gnu::noinline]] void Introduction() {
   Show(kIntroFirstHalf);
   library::PAUSE(2001);
   Show(kIntroSecondHalf);
@@ -118,7 +118,7 @@ void Introduction() {
 }
 
 // Shows the menu and returns the key chosen, in upper case.
-std::string Menu() {
+[[gnu::noinline]] std::string Menu() {
   library::RESETCOLOURS();
   library::COLOUR("0", "background", 30, 25, 40);
   TextLines.Fill({});
@@ -164,6 +164,8 @@ const platform::ProgramInfo& FsdemoInfo() {
   return info;
 }
 
+// It stays on the stack while a game runs, so what it calls once is not inlined: a page's
+// every sleep leaves and re-enters each function on the stack, at a cost by its size.
 void FsdemoMain() {
   try {
     StartUp();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -63,6 +64,32 @@ void CheckSettings(std::string_view type, std::string_view length, std::string_v
   }
 }
 
+// The settings as the checks read them (the octave's first two characters), packed; the
+// answer of the checks depends on them alone.
+struct Settings {
+  std::array<char, 12> text{};
+  std::array<uint8_t, 4> sizes{};
+  bool operator==(const Settings&) const = default;
+};
+
+// false when they do not fit, as no settings that pass the checks do.
+bool Pack(std::string_view type, std::string_view length, std::string_view tempo,
+          std::string_view octave, Settings& settings) {
+  const std::string_view parts[] = {type, length, tempo, octave.substr(0, 2)};
+  size_t at = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (parts[i].size() > settings.text.size() - at) return false;
+    std::copy(parts[i].begin(), parts[i].end(), settings.text.begin() + static_cast<long>(at));
+    settings.sizes[i] = static_cast<uint8_t>(parts[i].size());
+    at += parts[i].size();
+  }
+  return true;
+}
+
+// The last two settings that passed: a game gives the same ones every frame, and another
+// for its sound effects.
+std::array<Settings, 2> passed_settings;
+
 // UCASE$(MID$(text, 1, count)) back into text, in place.
 void UpperCut(std::string& text, size_t count) {
   if (text.size() > count) text.resize(count);
@@ -98,7 +125,12 @@ void MUSIC(StrArg type, StrArg length, StrArg tempo, StrArg octave, StrArg notes
     platform::UpperCaseInPlace(octave.get());
     // A tune given as a value is read where it is, and upper-cased in the queue.
     if (notes.variable()) platform::UpperCaseInPlace(notes.get());
-    CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
+    Settings settings;
+    const bool packed = Pack(type.view(), length.view(), tempo.view(), octave.view(), settings);
+    if (!packed || (settings != passed_settings[0] && settings != passed_settings[1])) {
+      CheckSettings(type.get(), length.get(), tempo.get(), octave.get());
+      if (packed) passed_settings = {settings, passed_settings[0]};
+    }
 
     if (std::string_view(type.get()) == "C" && !MusicQueue.empty()) return;
     // The queue keeps the opening notes too: the feeder starts again from the first

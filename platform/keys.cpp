@@ -1,5 +1,7 @@
 #include "platform/keys.h"
 
+#include <algorithm>
+
 #include "platform/machine.h"
 
 namespace fs::platform {
@@ -102,6 +104,7 @@ void Machine::FlushKeys() {
 void Machine::OnKey(int k, std::function<void()> handler) {
   if (k < 1 || k > kFunctionKeys) return;
   keys_.function_keys[static_cast<size_t>(k)].handler = std::move(handler);
+  CountHandledKeys();
 }
 
 void Machine::KeyEvents(int k, bool on) {
@@ -109,6 +112,13 @@ void Machine::KeyEvents(int k, bool on) {
   auto& key = keys_.function_keys[static_cast<size_t>(k)];
   key.watched = on;
   if (!on) key.pressed = false;
+  CountHandledKeys();
+}
+
+void Machine::CountHandledKeys() {
+  keys_.handled_keys = static_cast<int>(
+      std::count_if(keys_.function_keys.begin(), keys_.function_keys.end(),
+                    [](const FunctionKey& key) { return key.watched && key.handler; }));
 }
 
 std::string ReadKey() { return Machine::Current().ReadKey(); }

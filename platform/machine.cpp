@@ -67,8 +67,7 @@ void Machine::AtStatement() {
 
 void Machine::BetweenStatements() { backend_.Poll(*this); }
 
-void Machine::DeliverEvents() {
-  if (poll_.in_handler) return;
+void Machine::RunDueHandlers() {
   struct HandlerScope {
     bool& flag;
     explicit HandlerScope(bool& f) : flag(f) { flag = true; }
@@ -86,22 +85,21 @@ void Machine::DeliverEvents() {
   }
   if (sound_.check) {
     SetPlayCheck(false);
-    const int64_t now = Now();
-    if (sound_.events_on && sound_.handler && sound_.notes.Busy(now) &&
-        sound_.notes.Waiting(now) < sound_.threshold) {
-      // Looked at again at the next operation while the queue stays low and a note
-      // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
-      SetPlayCheck(true);
-      HandlerScope scope(poll_.in_handler);
-      sound_.handler();
+    if (sound_.events_on && sound_.handler) {
+      const int64_t now = Now();
+      if (sound_.notes.Busy(now) && sound_.notes.Waiting(now) < sound_.threshold) {
+        // Looked at again at the next operation while the queue stays low and a note
+        // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
+        SetPlayCheck(true);
+        HandlerScope scope(poll_.in_handler);
+        sound_.handler();
+      }
     }
   }
 }
 
 bool Machine::HandlersMayRun() {
-  for (const auto& key : keys_.function_keys) {
-    if (key.watched && key.handler) return true;
-  }
+  if (keys_.handled_keys > 0) return true;
   // Only Play queues notes, so a queue idle now stays idle.
   return sound_.events_on && sound_.handler && !sound_.notes.Empty() && sound_.notes.Busy(Now());
 }

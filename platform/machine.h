@@ -48,8 +48,18 @@ class Machine : public KeySink, public FrameSource {
   void Tick() {
     if (TickDue()) TickWork();
   }
-  // Runs the handlers that are due (play and function-key events).
-  void DeliverEvents();
+  // Runs the handlers that are due (play and function-key events). With none that can
+  // be due (the play handler's is only while a note sounds), the check is done in line:
+  // every wait makes it.
+  void DeliverEvents() {
+    if (poll_.in_handler) return;
+    if (keys_.event_pending ||
+        (sound_.check && sound_.events_on && sound_.handler && !sound_.notes.Empty())) {
+      RunDueHandlers();
+    } else if (sound_.check) {
+      SetPlayCheck(false);
+    }
+  }
   bool HandlersMayRun();
   // Between two statements that are no operation (a library routine's own work), now
   // and then (platform/statement.h counts them): looks at the backend, for a closed
@@ -182,6 +192,8 @@ class Machine : public KeySink, public FrameSource {
     sound_.check = on;
     UpdateTickLimit();
   }
+  void CountHandledKeys();
+  void RunDueHandlers();
   void UpdateTickLimit() { poll_.limit = keys_.event_pending || sound_.check ? 0 : kPollInterval; }
   void TickWork();
   void TickAndPutImage(int x, int y, const ImageBlock& block);
@@ -267,6 +279,7 @@ class Machine : public KeySink, public FrameSource {
     int empty_reads = 0;  // ReadKey calls that found nothing since time last moved
     int64_t empty_reads_since = 0;
     std::array<FunctionKey, kFunctionKeys + 1> function_keys{};
+    int handled_keys = 0;        // function keys watched with a handler
     bool event_pending = false;  // a watched function key was pressed
   };
 

@@ -44,7 +44,7 @@ constexpr CommonOption kCommonOptions[] = {
     {"--help", "", "show this help"},
 };
 
-void PrintHelp(const ProgramInfo& info) {
+[[gnu::noinline]] void PrintHelp(const ProgramInfo& info) {
   std::printf("Usage: %s [options]\n", info.name.c_str());
   if (!info.summary.empty()) std::printf("%s\n", info.summary.c_str());
   std::printf("\nOptions:\n");
@@ -96,7 +96,7 @@ std::string ReadScript(const std::string& value) {
   return text.str();
 }
 
-RunOptions Parse(int argc, char** argv, const ProgramInfo& info) {
+[[gnu::noinline]] RunOptions Parse(int argc, char** argv, const ProgramInfo& info) {
   RunOptions options;
   options.title = info.name;
   std::optional<std::string> keys;
@@ -171,6 +171,50 @@ bool WriteText(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+// The program's run on its machine. Launch, below it on the stack, and this are kept small
+// (what else they do is not inlined): a page's every sleep leaves and re-enters each
+// function on the stack (Asyncify), at a cost that grows with the function's size.
+[[gnu::noinline]] int RunOnMachine(HostBackend& backend, const RunOptions& options,
+                                   const char* name, const std::function<void()>& main) {
+  int status = 0;
+  std::optional<Machine> machine;
+  try {
+    machine.emplace(backend);
+    main();
+    backend.session().FinishScript();
+  } catch (const ProgramExit& e) {
+    status = e.status;
+    if (!e.message.empty()) std::fprintf(stderr, "%s: %s\n", name, e.message.c_str());
+    if (status == 0 && machine) {
+      // The run ended early (a key wait with no key left, the time limit): what the
+      // script still expects is judged on the screen as the run left it.
+      try {
+        backend.session().FinishScript();
+      } catch (const ProgramExit& failed) {
+        status = failed.status;
+        std::fprintf(stderr, "%s: %s\n", name, failed.message.c_str());
+      }
+    }
+  } catch (const BasicError& e) {
+    std::fprintf(stderr, "%s: %s (error %d)\n", name, e.what(), e.number());
+    status = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    status = 1;
+  }
+  if (machine) backend.Ended(machine->CurrentFrame());
+  if (!options.shot_path.empty() && machine) {
+    if (!WritePng(options.shot_path, backend.session().ShownFrame())) {
+      std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name, options.shot_path.c_str());
+      if (status == 0) status = 1;
+    }
+  }
+  // A file not written counts among the session's output failures.
+  if (!options.text_path.empty() && machine) backend.session().WriteText(options.text_path);
+  backend.session().CloseClips(backend.NowMicros());  // while the screen is still there
+  return status;
+}
+
 }  // namespace
 
 int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<void()>& main,
@@ -201,45 +245,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
   CatchStopSignals();
   const StopWatch stop_watch(
       info.name, [&backend] { backend->LookWhileBusy(); }, [&backend] { backend->WakeFromWait(); });
-  int status = 0;
-  {
-    std::optional<Machine> machine;
-    try {
-      machine.emplace(*backend);
-      main();
-      backend->session().FinishScript();
-    } catch (const ProgramExit& e) {
-      status = e.status;
-      if (!e.message.empty()) std::fprintf(stderr, "%s: %s\n", name, e.message.c_str());
-      if (status == 0 && machine) {
-        // The run ended early (a key wait with no key left, the time limit): what the
-        // script still expects is judged on the screen as the run left it.
-        try {
-          backend->session().FinishScript();
-        } catch (const ProgramExit& failed) {
-          status = failed.status;
-          std::fprintf(stderr, "%s: %s\n", name, failed.message.c_str());
-        }
-      }
-    } catch (const BasicError& e) {
-      std::fprintf(stderr, "%s: %s (error %d)\n", name, e.what(), e.number());
-      status = 1;
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s: %s\n", name, e.what());
-      status = 1;
-    }
-    if (machine) backend->Ended(machine->CurrentFrame());
-    if (!options.shot_path.empty() && machine) {
-      if (!WritePng(options.shot_path, backend->session().ShownFrame())) {
-        std::fprintf(stderr, "%s: cannot write the screenshot %s\n", name,
-                     options.shot_path.c_str());
-        if (status == 0) status = 1;
-      }
-    }
-    // A file not written counts among the session's output failures.
-    if (!options.text_path.empty() && machine) backend->session().WriteText(options.text_path);
-    backend->session().CloseClips(backend->NowMicros());  // while the screen is still there
-  }
+  const int status = RunOnMachine(*backend, options, name, main);
 
   backend->CloseWav();
   int failures = backend->session().output_failures();
@@ -249,8 +255,7 @@ int Launch(int argc, char** argv, const ProgramInfo& info, const std::function<v
     std::fprintf(stderr, "%s: cannot write %s\n", name, options.record_path.c_str());
     ++failures;
   }
-  if (failures > 0 && status == 0) status = 1;
-  return status;
+  return failures > 0 && status == 0 ? 1 : status;
 }
 
 }  // namespace fs::platform

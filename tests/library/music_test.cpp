@@ -101,6 +101,32 @@ TEST_F(MusicTest, ArgumentsAreUpperCasedAndCutInTheCallersVariables) {
   EXPECT_EQ(length, "L8");
 }
 
+// Settings a character away from ones that just passed, or made of the same characters,
+// are refused every time.
+TEST_F(MusicTest, SettingsNearOnesThatPassedAreCheckedAgain) {
+  MusicSwitch = "Y";
+  struct Case {
+    const char *type, *length, *tempo, *octave;
+    int raised;
+  } cases[] = {
+      {"C", "L54", "T255", "O3", 0},   {"C", "L54", "T255", "O2", 0},
+      {"C", "L54", "T255", "O4", 0},   {"CL", "54", "T255", "O4", 220},
+      {"X", "L54", "T255", "O4", 220}, {"C", "L54", "T255", "O4", 0},
+      {"C", "L65", "T255", "O4", 221}, {"S", "L64", "T255", "O1", 0},
+      {"S", "L7", "T255", "O1", 221},  {"C", "L54", "T256", "O4", 224},
+      {"C", "L54", "T2X5", "O4", 223}, {"C", "L54", "T25", "O4", 224},
+      {"C", "L54", "T255", "O7", 225}, {"C", "L54", "T255", "Q4", 225},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(RaisedBy([&] { MUSIC(c.type, c.length, c.tempo, c.octave, "C"); }).number, c.raised)
+          << c.type << c.length << c.tempo << c.octave;
+    }
+  }
+  MusicQueue.clear();
+  Listen(2);
+}
+
 // The opening PLAY string is made of the settings, the octave's text whole and the tune's
 // first five notes; a tune given as a value is upper-cased in the queue alone.
 TEST_F(MusicTest, LongTunesAndOctaveTextsPlayAsShortOnes) {

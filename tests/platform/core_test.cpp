@@ -693,6 +693,29 @@ TEST_F(CoreTest, WatchedFunctionKeysRunTheirHandlerBetweenOperations) {
   EXPECT_EQ(calls, 1);
 }
 
+// A function key's handler may run only while the key is watched and has one, whichever
+// is set first.
+TEST_F(CoreTest, HandlersMayRunWhileAKeyIsWatchedWithAHandler) {
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    bool may_run;
+  } steps[] = {
+      {"a handler, not watched", [] { OnKey(2, [] {}); }, false},
+      {"watched", [] { KeyEventsOn(2); }, true},
+      {"another key watched too", [] { KeyEventsOn(5); }, true},
+      {"the first not watched", [] { KeyEventsOff(2); }, false},
+      {"the other given a handler", [] { OnKey(5, [] {}); }, true},
+      {"its handler taken away", [] { OnKey(5, nullptr); }, false},
+      {"the first watched again", [] { KeyEventsOn(2); }, true},
+  };
+  EXPECT_FALSE(HandlersMayRun());
+  for (const auto& s : steps) {
+    s.change();
+    EXPECT_EQ(HandlersMayRun(), s.may_run) << s.step;
+  }
+}
+
 TEST_F(CoreTest, AWatchedKeyDuringInputLineActsAtEnterAndDropsTheLine) {
   int calls = 0;
   int64_t ran_at = -1;
