@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,25 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "platform/timer.h"
+
+// Heap blocks taken, counted by the replaced operator new: the frames of a game should
+// take none.
+long heap_blocks = 0;
+
+// GCC takes the free() of the replaced deletes for a mismatch with new; here it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++heap_blocks;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 // The same benchmark builds against a tree from before WatchFrames, for a run side by
 // side with it (bench/compare_frames.sh): there a frame hook of the game's own did its
@@ -269,22 +290,27 @@ std::vector<platform::KeyScriptItem> PlayerKeys(double seconds) {
 // games in them) from the title screen on: frames per second of wall time, level starts
 // and lost games included.
 // The median time from one frame to the next is given too: a frame of the game's own
-// code, without what a level start or a lost game adds.
+// code, without what a level start or a lost game adds. And the heap blocks taken a run
+// from the end of the first frame to the end of the last.
 void BM_AlienInvadersHeadless(benchmark::State& state) {
   constexpr int kFrames = 20000;
   const std::vector<platform::KeyScriptItem> keys = PlayerKeys(400);
   std::vector<int64_t> frame_ns(kFrames);
   std::vector<int64_t> medians;
   long frames = 0;
+  long frame_blocks = 0;
   for (auto _ : state) {
     Session session(keys);
     int frame = 0;
+    long blocks_at_first = 0, blocks_at_last = 0;
     auto last = std::chrono::steady_clock::now();
     WatchInvaders([&] {
       const auto now = std::chrono::steady_clock::now();
       frame_ns[static_cast<size_t>(frame)] =
           std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
       last = now;
+      if (frame == 0) blocks_at_first = heap_blocks;
+      blocks_at_last = heap_blocks;
       if (++frame == kFrames) throw platform::ProgramExit{0};
     });
     session.machine().PushKey(' ');  // past the title screen
@@ -293,6 +319,7 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
     } catch (const platform::ProgramExit&) {
     }
     frames += frame;
+    frame_blocks += blocks_at_last - blocks_at_first;
     std::nth_element(frame_ns.begin(), frame_ns.begin() + frame / 2, frame_ns.begin() + frame);
     medians.push_back(frame_ns[static_cast<size_t>(frame / 2)]);
   }
@@ -301,6 +328,8 @@ void BM_AlienInvadersHeadless(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   std::sort(medians.begin(), medians.end());
   state.counters["median_frame_ns"] = static_cast<double>(medians[medians.size() / 2]);
+  state.counters["frame_heap_blocks"] =
+      static_cast<double>(frame_blocks) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AlienInvadersHeadless)->UseRealTime()->Unit(benchmark::kMillisecond);
 

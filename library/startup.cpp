@@ -32,6 +32,9 @@ size_t ProbeSprites(platform::ProbedSprite* out, size_t room) {
 
 void StartUp() {
   ResetSharedState();
+  // Room for a tune, so that the frame that starts the first one takes no heap block.
+  MusicQueue.reserve(64);
+  detail::tables.MusicTune.reserve(64);
   platform::Seed(platform::Timer());
   platform::OnPlay(1, detail::MusicFeeder);
   platform::PlayEventsOn();

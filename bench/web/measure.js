@@ -1,6 +1,7 @@
 // The web page's figures: the gzip size of fsdemo's page files, the time to its first
 // frame, and the cost of a frame of Alien Invaders in the page against natively.
 //   node bench/web/measure.js PAGES BENCH_PAGES NATIVE_ALIEN_FRAMES
+// FS_PAIRS: how many pairs of a native run and a page run (7).
 "use strict";
 
 const { execFileSync } = require("node:child_process");
@@ -39,10 +40,9 @@ async function main() {
     console.log(`first frame: median ${median(first).toFixed(0)} ms after navigation ` +
       `(${first.map((t) => t.toFixed(0)).join(", ")})`);
 
-    // Pairs of runs one after the other, so that both see the same load on the machine.
-    const pairs = [];
-    for (let run = 0; run < 5; ++run) {
-      const native = costs(execFileSync(nativeProgram, { encoding: "utf8" }));
+    // Pairs of runs one after the other, so that both see the same load on the machine; the
+    // page first in every other pair, so that neither always runs in the other's wake.
+    const runPage = async () => {
       const page = await browser.newPage();
       const output = new Promise((resolve) => {
         let text = "";
@@ -54,13 +54,28 @@ async function main() {
       await page.goto(site.url + "/bench/", { waitUntil: "load" });
       const inPage = costs(await output);
       await page.close();
+      return inPage;
+    };
+    const runNative = () => costs(execFileSync(nativeProgram, { encoding: "utf8" }));
+    const pairs = [];
+    const count = Number(process.env.FS_PAIRS || 7);
+    for (let run = 0; run < count; ++run) {
+      let native, inPage;
+      if (run % 2 === 0) {
+        native = runNative();
+        inPage = await runPage();
+      } else {
+        inPage = await runPage();
+        native = runNative();
+      }
       pairs.push({ native, inPage });
-      console.log(`run ${run + 1}: frame ${inPage.frame} us in the page, ${native.frame} us natively; ` +
-        `MOVE ${inPage.move} us, ${native.move} us`);
+      console.log(`run ${run + 1}: frame ${inPage.frame} us in the page, ${native.frame} us natively ` +
+        `(${(inPage.frame / native.frame).toFixed(2)}); MOVE ${inPage.move} us, ${native.move} us ` +
+        `(${(inPage.move / native.move).toFixed(2)})`);
     }
     const ratio = (key) => median(pairs.map((p) => p.inPage[key] / p.native[key]));
     const best = (key) => Math.min(...pairs.map((p) => p.inPage[key])) / Math.min(...pairs.map((p) => p.native[key]));
-    console.log(`page / native, median of the runs (fastest batches): whole frame ` +
+    console.log(`page / native, median of the ${count} pairs (fastest batches): whole frame ` +
       `${ratio("frame").toFixed(2)} (${best("fastestFrame").toFixed(2)}), MOVE ` +
       `${ratio("move").toFixed(2)} (${best("fastestMove").toFixed(2)})`);
   });

@@ -155,7 +155,7 @@ bool SdlScreen::DisplayMayHaveEvents() {
   pollfd fd{display_socket_, POLLIN, 0};
   const bool unread = poll(&fd, 1, 0) != 0;
   if (!unread && queued_(display_) == 0) return false;
-  return shared_ == nullptr || !shared_->TakeCompletions(unread);
+  return shared_ == nullptr || !shared_->TakeOwnEvents(unread);
 }
 
 bool SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {

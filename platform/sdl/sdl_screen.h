@@ -50,9 +50,9 @@ class SdlScreen {
   // `events`, until the window or a pad has events. true when `wake` ended it.
   bool WaitForEvents(int64_t micros, int wake, bool events);
   // false only when the display has surely sent nothing since it was last asked (nothing
-  // waits on its socket nor in the X library's queue) but that the window's own puts are
-  // done, which it takes, and no pad is open. One system call, two more when the socket has
-  // something, where asking SDL costs half a dozen and more.
+  // waits on its socket nor in the X library's queue) but what the window brought on
+  // itself, which it takes (XShmPixels::TakeOwnEvents), and no pad is open. One system
+  // call, two more when the socket has something, where asking SDL costs half a dozen.
   bool DisplayMayHaveEvents();
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();

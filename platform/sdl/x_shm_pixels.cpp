@@ -28,6 +28,7 @@ struct XShmPixels::Api {
   decltype(&XQLength) queue_length = nullptr;
   decltype(&XPeekEvent) peek_event = nullptr;
   decltype(&XNextEvent) next_event = nullptr;
+  decltype(&XInternAtom) intern_atom = nullptr;
   decltype(&XShmQueryExtension) query = nullptr;
   decltype(&XShmCreateImage) create_image = nullptr;
   decltype(&XShmAttach) attach = nullptr;
@@ -55,7 +56,7 @@ struct XShmPixels::Api {
           take(x11, a.display_string, "XDisplayString") &&
           take(x11, a.events_queued, "XEventsQueued") && take(x11, a.queue_length, "XQLength") &&
           take(x11, a.peek_event, "XPeekEvent") && take(x11, a.next_event, "XNextEvent") &&
-          take(xext, a.query, "XShmQueryExtension") &&
+          take(x11, a.intern_atom, "XInternAtom") && take(xext, a.query, "XShmQueryExtension") &&
           take(xext, a.create_image, "XShmCreateImage") && take(xext, a.attach, "XShmAttach") &&
           take(xext, a.detach, "XShmDetach") && take(xext, a.put, "XShmPutImage") &&
           take(xext, a.event_base, "XShmGetEventBase");
@@ -105,6 +106,7 @@ std::unique_ptr<XShmPixels> XShmPixels::For(SDL_Window* window) {
   pixels->visual_ = attributes.visual;
   pixels->depth_ = attributes.depth;
   pixels->completion_ = api->event_base(display) + ShmCompletion;
+  pixels->user_time_ = api->intern_atom(display, "_NET_WM_USER_TIME", False);
   pixels->gc_ = api->create_gc(display, info.info.x11.window, 0, nullptr);
   pixels->segment_ = new XShmSegmentInfo{};
   return pixels;
@@ -202,17 +204,18 @@ void XShmPixels::Put(const std::vector<SDL_Rect>& rects) {
   api_->flush(display);
 }
 
-bool XShmPixels::TakeCompletions(bool read) {
+bool XShmPixels::TakeOwnEvents(bool read) {
   auto* display = static_cast<Display*>(display_);
   if (read) api_->events_queued(display, QueuedAfterReading);
   // Only from the head: what came before another event stays in order behind it.
   while (api_->queue_length(display) > 0) {
     XEvent event;
     api_->peek_event(display, &event);
-    if (event.type != completion_ ||
-        reinterpret_cast<const XShmCompletionEvent&>(event).drawable != window_) {
-      return false;
-    }
+    const bool own = (event.type == completion_ &&
+                      reinterpret_cast<const XShmCompletionEvent&>(event).drawable == window_) ||
+                     (event.type == PropertyNotify && event.xproperty.window == window_ &&
+                      event.xproperty.atom == user_time_ && user_time_ != 0);
+    if (!own) return false;
     api_->next_event(display, &event);
   }
   return true;

@@ -30,10 +30,11 @@ class XShmPixels {
   int pitch() const { return pitch_; }  // in pixels
   // Puts these rectangles of the pixels on the window.
   void Put(const std::vector<SDL_Rect>& rects);
-  // Takes the events that say the server has done a put from the head of the X library's
-  // queue, after reading what waits on the display's socket when `read`: true when no other
-  // event is queued. (SDL does nothing with them; after most frames they are all there is.)
-  bool TakeCompletions(bool read);
+  // Takes from the head of the X library's queue, after reading what waits on the display's
+  // socket when `read`, the events the window brings on itself that SDL does nothing with:
+  // the server's word that a put is done, and the change of the time of the last input,
+  // which SDL sets on the window at each key pressed. true when no other event is queued.
+  bool TakeOwnEvents(bool read);
 
   struct Api;
 
@@ -46,7 +47,8 @@ class XShmPixels {
   unsigned long window_ = 0;
   void* visual_ = nullptr;
   int depth_ = 0;
-  int completion_ = -1;  // the event type of a put done
+  int completion_ = -1;          // the event type of a put done
+  unsigned long user_time_ = 0;  // the atom _NET_WM_USER_TIME, 0: none
   void* gc_ = nullptr;
   void* image_ = nullptr;
   void* segment_ = nullptr;  // XShmSegmentInfo

@@ -15,6 +15,7 @@
 
 // Last: their macros (None, Bool) clash with names above.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace fs::platform {
@@ -164,18 +165,42 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
       SDL_PumpEvents();
       EXPECT_FALSE(screen.DisplayMayHaveEvents());
     }
-    // The server's word that it has done a put of the window's own is taken without SDL,
-    // and what comes behind it is still seen.
+    // What the window brings on itself and SDL does nothing with is taken without SDL (the
+    // server's word that a put is done; the time of the last input, which SDL sets on the
+    // window at each key pressed), and what comes behind it is still seen.
     std::array<Rgb6, 256> palette{};
     palette[1] = {63, 0, 0};
     std::vector<uint8_t> pixels(320 * 200, 1);
-    for (const bool key_behind : {false, true}) {
-      SCOPED_TRACE(key_behind ? "a key behind it" : "alone");
+    struct Case {
+      const char* what;
+      bool put;
+      const char* property;  // changed on the window from the other connection
+      bool key_behind;
+      bool taken;  // without a pump
+    };
+    const Case cases[] = {
+        {"a put", true, nullptr, false, true},
+        {"a put, a key behind it", true, nullptr, true, false},
+        {"the last input's time", false, "_NET_WM_USER_TIME", false, true},
+        {"the last input's time, a key behind it", false, "_NET_WM_USER_TIME", true, false},
+        {"another property", false, "FS_TEST", false, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
       ASSERT_TRUE(settled());
-      pixels[0] = static_cast<uint8_t>(pixels[0] ^ 1);
-      screen.Show(Frame{320, 200, pixels.data(), &palette});
+      if (c.put) {
+        pixels[0] = static_cast<uint8_t>(pixels[0] ^ 1);
+        screen.Show(Frame{320, 200, pixels.data(), &palette});
+      }
+      if (c.property != nullptr) {
+        const long time = 1234;
+        XChangeProperty(other, info.info.x11.window, XInternAtom(other, c.property, False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        XSync(other, False);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (key_behind) {
+      if (c.key_behind) {
         XEvent event{};
         event.type = KeyPress;
         event.xkey.window = info.info.x11.window;
@@ -183,8 +208,10 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
         event.xkey.same_screen = True;
         XSendEvent(other, info.info.x11.window, False, KeyPressMask, &event);
         XFlush(other);
+      }
+      if (!c.taken) {
         EXPECT_TRUE(seen_within_a_second());
-        EXPECT_TRUE(screen.DisplayMayHaveEvents()) << "the key is left for SDL";
+        EXPECT_TRUE(screen.DisplayMayHaveEvents()) << "left for SDL";
         SDL_PumpEvents();
       }
       bool quiet = false;
@@ -192,7 +219,7 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
         quiet = !screen.DisplayMayHaveEvents();
         if (!quiet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
-      EXPECT_TRUE(quiet) << "without a pump of SDL";
+      EXPECT_TRUE(quiet);
     }
     XCloseDisplay(other);
   }
