@@ -126,14 +126,11 @@ class StrArg {
     static_assert(!detail::kVariable<T> || detail::kReadOnlyText<std::remove_cvref_t<T>>,
                   "FUNSPRITE: a text argument is written back only into a std::string "
                   "variable; declare this variable as std::string (or pass text such as \"S\")");
-    if constexpr (std::is_convertible_v<T&&, std::string_view> &&
-                  !std::is_same_v<std::remove_cvref_t<T>, std::string>) {
-      if constexpr (std::is_pointer_v<std::remove_cvref_t<T>>) {
-        if (value == nullptr) own_ = std::string(value);  // refused as std::string refuses it
-      }
+    if constexpr (std::is_array_v<std::remove_reference_t<T>>) {
+      // A literal cannot change while the routine runs: text longer than a string holds in
+      // itself stays where it is until the routine asks for the string, so a long literal
+      // costs no heap block at a call that only reads it.
       text_ = std::string_view(value);
-      // Text longer than a string holds in itself stays where it is until a routine asks
-      // for the string: a long literal costs no heap block at a call that only reads it.
       if (text_.size() <= kInPlace) {
         own_ = std::string(text_);
         ref_ = &own_;

@@ -166,9 +166,9 @@ void TWICEMORE(StrArg text, std::string& seen, Where where = Where::current()) {
   });
 }
 
-// Text too long for a string to keep in itself is read where it lies until a routine
+// A literal too long for a string to keep in itself is read where it lies until a routine
 // asks for the string: what the routine and the ones it hands it on to write is seen as
-// with short text, and the game's text is never written.
+// with short text and other values, and the game's text is never written.
 TEST(ArgTest, LongTextValuesAreWrittenAndHandedOnAsShortOnes) {
   const char* pointer = "a tune of more than fifteen";
   const std::string_view view = "another tune, long enough";
