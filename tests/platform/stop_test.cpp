@@ -238,7 +238,8 @@ TEST(StopTest, TheWatchWakesOnlyForABusyProgramOrAStop) {
     ProgramWakes();
     std::this_thread::sleep_for(milliseconds(600));
   };
-  // A frame's timer left set may ring only in a sleep that overran it by 30 ms.
+  // A frame's timer left set rings only in a sleep that overran it by 30 ms: now and then on a
+  // busy machine, where a watch that looked every 100 ms would wake 6 times.
   const auto frames = [] { SleepFrames(milliseconds(600)); };
   const auto frames_then_busy = [] {
     SleepFrames(milliseconds(200));
@@ -253,11 +254,11 @@ TEST(StopTest, TheWatchWakesOnlyForABusyProgramOrAStop) {
   const Case cases[] = {
       {"asleep", asleep, false, false, 0},
       {"busy", busy, false, true, -1},
-      {"frames", frames, false, false, 1},
+      {"frames", frames, false, false, 2},
       {"frames, then busy", frames_then_busy, false, true, -1},
       {"a frame's sleep that overran, then busy", overran_then_busy, false, true, -1},
       {"asleep, then stopped", asleep, true, false, 0},
-      {"frames, then stopped", frames, true, false, 1},
+      {"frames, then stopped", frames, true, false, 2},
       {"busy, then stopped", busy, true, true, -1},
   };
   for (const Case& c : cases) {

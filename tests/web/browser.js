@@ -166,4 +166,4 @@ async function compareCanvas(page, pngFile, area = null) {
   }, png, area);
 }
 
-module.exports = { devices: puppeteer.KnownDevices, paths, serve, launch, withBrowser, run, open, type, until, sleep, headlessShot, compareCanvas };
+module.exports = { devices: puppeteer.KnownDevices, paths, findChromium, serve, launch, withBrowser, run, open, type, until, sleep, headlessShot, compareCanvas };
