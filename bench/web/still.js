@@ -7,6 +7,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const web = require("../../tests/web/browser");
+const { toTankField } = require("./field");
 
 const pages = path.resolve(process.argv[2]);
 const ticks = 100;  // clock ticks a second (getconf CLK_TCK)
@@ -40,9 +41,7 @@ function cpu(browserPid) {
 async function main() {
   await web.withBrowser({ "/": pages }, async (browser, site) => {
     const page = await web.open(browser, site.url + "/");
-    await web.type(page, ["a", "Space", "ArrowLeft", "7", "Enter"]);
-    await page.keyboard.press("6");
-    await page.keyboard.press("Space");
+    await toTankField(page);
     await web.sleep(3000);
     const drawn = await page.evaluate(() => fsPage.presents);
     await web.sleep(3000);

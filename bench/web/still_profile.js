@@ -9,6 +9,7 @@
 
 const path = require("node:path");
 const web = require("../../tests/web/browser");
+const { toTankField } = require("./field");
 
 async function main() {
   await web.withBrowser({ "/": path.resolve(process.argv[2]) }, async (browser, site) => {
@@ -19,9 +20,7 @@ async function main() {
     });
     await page.goto(site.url + "/", { waitUntil: "load" });
     await page.waitForFunction(() => window.fsPage && fsPage.firstFrameMs >= 0);
-    await web.type(page, ["a", "Space", "ArrowLeft", "7", "Enter"]);
-    await page.keyboard.press("6");
-    await page.keyboard.press("Space");
+    await toTankField(page);
     await web.sleep(8000);  // the field drawn, the code compiled
     const session = worker.client;
     await session.send("Profiler.enable");

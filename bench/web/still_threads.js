@@ -8,6 +8,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const web = require("../../tests/web/browser");
+const { toTankField } = require("./field");
 
 const pages = path.resolve(process.argv[2]);
 
@@ -48,9 +49,7 @@ function threads(pids) {
 async function main() {
   await web.withBrowser({ "/": pages }, async (browser, site) => {
     const page = await web.open(browser, site.url + "/");
-    await web.type(page, ["a", "Space", "ArrowLeft", "7", "Enter"]);
-    await page.keyboard.press("6");
-    await page.keyboard.press("Space");
+    await toTankField(page);
     await web.sleep(6000);
     const pids = renderers();
     const before = threads(pids);

@@ -11,6 +11,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const web = require("../../tests/web/browser");
+const { toTankField } = require("./field");
 const puppeteer = require(require.resolve("puppeteer-core", { paths: [path.join(__dirname, "../../tests/web")] }));
 
 const pages = path.resolve(process.argv[2]);
@@ -38,9 +39,7 @@ async function main() {
   });
   try {
     const page = await web.open(browser, site.url + "/");
-    await web.type(page, ["a", "Space", "ArrowLeft", "7", "Enter"]);
-    await page.keyboard.press("6");
-    await page.keyboard.press("Space");
+    await toTankField(page);
     start = Date.now();
     await web.sleep(seconds * 1000);
   } finally {
