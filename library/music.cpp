@@ -69,6 +69,7 @@ void CheckSettings(std::string_view type, std::string_view length, std::string_v
 struct Settings {
   std::array<char, 12> text{};
   std::array<uint8_t, 4> sizes{};
+  bool packed = false;  // so that an empty slot matches no settings, empty ones included
   bool operator==(const Settings&) const = default;
 };
 
@@ -83,6 +84,7 @@ bool Pack(std::string_view type, std::string_view length, std::string_view tempo
     settings.sizes[i] = static_cast<uint8_t>(parts[i].size());
     at += parts[i].size();
   }
+  settings.packed = true;
   return true;
 }
 

@@ -102,13 +102,14 @@ TEST_F(MusicTest, ArgumentsAreUpperCasedAndCutInTheCallersVariables) {
 }
 
 // Settings a character away from ones that just passed, or made of the same characters,
-// are refused every time.
+// are refused every time; so are empty ones before any passed.
 TEST_F(MusicTest, SettingsNearOnesThatPassedAreCheckedAgain) {
   MusicSwitch = "Y";
   struct Case {
     const char *type, *length, *tempo, *octave;
     int raised;
   } cases[] = {
+      {"", "", "", "", 220},
       {"C", "L54", "T255", "O3", 0},   {"C", "L54", "T255", "O2", 0},
       {"C", "L54", "T255", "O4", 0},   {"CL", "54", "T255", "O4", 220},
       {"X", "L54", "T255", "O4", 220}, {"C", "L54", "T255", "O4", 0},
