@@ -184,13 +184,16 @@ void StopWatch::Watch() {
   bool asked = false;
   if (!sleeping.load()) ArmBusy(kLookEveryMicros);
   while (!done_) {
-    // No timeout but the grace of a stop asked: each wake-up costs an idle program.
-    int timeout = -1;
+    // No timeout but the grace of a stop asked: each wake-up costs an idle program. Without
+    // its eventfd or timer (none left to make) the watch looks every kLookEveryMicros.
+    const bool unaided = nudge.load() < 0 || busy.load() < 0;
+    int timeout = unaided ? static_cast<int>(kLookEveryMicros / 1000) : -1;
     if (asked && !taken.load()) {
       const auto left = kGrace - (Clock::now() - asked_at);
-      timeout = std::max(
+      const int grace_left = std::max(
           0, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()) +
                  1);
+      timeout = timeout < 0 ? grace_left : std::min(timeout, grace_left);
     }
     pollfd fds[2] = {{nudge.load(), POLLIN, 0}, {busy.load(), POLLIN, 0}};
     poll(fds, 2, timeout);
@@ -198,7 +201,8 @@ void StopWatch::Watch() {
     if ((fds[0].revents & POLLIN) != 0 && read(fds[0].fd, &count, sizeof count) < 0) {
       // Taken by now.
     }
-    const bool rang = (fds[1].revents & POLLIN) != 0 && read(fds[1].fd, &count, sizeof count) > 0;
+    const bool rang =
+        unaided || ((fds[1].revents & POLLIN) != 0 && read(fds[1].fd, &count, sizeof count) > 0);
     if (done_) return;
     const auto now = Clock::now();
     if (const uint64_t n = detail::backend_looks.load(std::memory_order_relaxed); n != seen) {

@@ -2,8 +2,10 @@
 // (SIGINT), SIGTERM and the window's close button, headless and in a window, also when the
 // program spins in a loop of its own that calls nothing of the kit.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +193,34 @@ TEST(StopTest, ABusyLoopInAnXWindowEndsAtCtrlCAndAtItsCloseButton) {
   XCloseDisplay(x);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
+}
+
+// With no file descriptor left for its eventfd and timer, the watch still looks for a busy
+// program, takes a stop and ends (here in a child, whose hang the alarm ends).
+TEST(StopTest, AWatchWithoutDescriptorsStillLooksAndEnds) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    const rlimit few{64, 64};
+    setrlimit(RLIMIT_NOFILE, &few);
+    while (open("/dev/null", O_RDONLY) >= 0) {
+    }
+    std::atomic<int> looks{0};
+    std::atomic<bool> woken{false};
+    {
+      ProgramWakes();
+      const StopWatch watch(
+          "test", [&] { ++looks; }, [&] { woken = true; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      RequestStop(SIGINT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    _exit(looks.load() > 0 && woken.load() ? 0 : 3);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
 }
 
 // Voluntary context switches of the process's threads other than this one: each is a sleep
