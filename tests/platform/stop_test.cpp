@@ -198,6 +198,9 @@ TEST(StopTest, ABusyLoopInAnXWindowEndsAtCtrlCAndAtItsCloseButton) {
 // With no file descriptor left for its eventfd and timer, the watch still looks for a busy
 // program, takes a stop and ends (here in a child, whose hang the alarm ends).
 TEST(StopTest, AWatchWithoutDescriptorsStillLooksAndEnds) {
+#ifdef FS_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs file descriptors of its own";
+#endif
   const pid_t child = fork();
   if (child == 0) {
     alarm(5);
