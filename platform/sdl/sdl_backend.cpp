@@ -259,7 +259,8 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
     woken = screen_->WaitForEvents(micros, wake_.fd(), false);
     // The next poll asks, unless the display has surely sent nothing.
     const int64_t wall = WallMicros();
-    const bool quiet = wall - last_sdl_pump_ < kQuietPumpMicros && !screen_->DisplayMayHaveEvents();
+    const bool quiet = wall - last_sdl_pump_ < kQuietPumpMicros && !gamepads_->any_open() &&
+                       !screen_->DisplayMayHaveEvents();
     last_pump_ = quiet ? wall : -kPumpMicros;
   } else {
     micros = std::min<int64_t>(micros, 1000000);

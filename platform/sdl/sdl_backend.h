@@ -35,8 +35,9 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   // A timed wait no key ends sleeps without asking the display for events when it is no
   // longer than this (a few frames).
   static constexpr int64_t kBlindSleepMicros = 50000;
-  // After such a sleep SDL is asked for events only when the display sent some, and at
-  // least this often (for what comes another way: a pad plugged in, an input method's text).
+  // After such a sleep SDL is asked for events only when the display sent some or a pad is
+  // open, and at least this often (for what comes another way: a pad plugged in, an input
+  // method's text).
   static constexpr int64_t kQuietPumpMicros = 100000;
 
   // Opens the window (and the sound device, when there is one: without it the program
