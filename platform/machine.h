@@ -235,6 +235,9 @@ class Machine : public KeySink, public FrameSource {
   void PutChar(unsigned char c);
   // Writes text at the cursor, wrapping at the last column; no Tick.
   void PutText(std::string_view text);
+  // Draws the characters of `run` that its cells do not show yet, from column `col` (from 0)
+  // of text row `text_row` (from 0) on.
+  void DrawCells(int text_row, int col, std::string_view run);
   void NewLine();
   void ScrollUp();
   void DrawCursor(bool on);
