@@ -236,6 +236,8 @@ class Machine : public KeySink, public FrameSource {
   void PutChar(unsigned char c);
   // Writes text at the cursor, wrapping at the last column; no Tick.
   void PutText(std::string_view text);
+  // PutText's runs row by row, once the cursor's row does not show the text already.
+  [[gnu::noinline]] void PutRuns(std::string_view text);
   // Draws the characters of `run` that its cells do not show yet, from column `col` (from 0)
   // of text row `text_row` (from 0) on.
   void DrawCells(int text_row, int col, std::string_view run);

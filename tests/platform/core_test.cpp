@@ -458,6 +458,25 @@ TEST_F(CoreTest, TextWrittenOverTextShowsEveryChangedCharacter) {
   }
 }
 
+// After a row written to its last column the cursor waits past it: text then goes on at
+// the next row, also when the cells there show that text already (nothing to draw, but
+// the cursor must still move on to the next row).
+TEST_F(CoreTest, TextAfterAFullRowGoesOnAtTheNextRowThatShowsItAlready) {
+  for (int mode : {13, 12}) {
+    SetMode(mode);
+    const int columns = TextColumns();
+    Locate(5, 1);
+    Print("AB");
+    Locate(4, columns - 1);
+    Print("xy");  // the cursor now waits past the last column of row 4
+    Print("AB");
+    EXPECT_EQ(CursorRow(), 5) << mode;
+    Print("CD");
+    EXPECT_TRUE(ShowsText(5, 1, "ABCD")) << mode;
+    EXPECT_TRUE(ShowsText(4, columns - 1, "xy")) << mode;
+  }
+}
+
 // A scroll moves the text and what is known of it: each row shows whatever is written
 // on it next, the text it had before the scroll or the text that moved onto it.
 TEST_F(CoreTest, TextKnownAcrossAScroll) {
