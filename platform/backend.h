@@ -54,6 +54,9 @@ class Backend {
   // The program's clock in microseconds since the program started. Only the window
   // backend reads the wall clock; the headless one keeps a virtual clock.
   virtual int64_t NowMicros() = 0;
+  // A clock that moves only inside this backend's WaitUntil may be read where it is kept,
+  // without a call: its address, or nullptr (the default) to be asked NowMicros each time.
+  virtual const int64_t* ClockValue() { return nullptr; }
   // Seconds since midnight when the program started (the base of Timer).
   virtual double StartSecondsSinceMidnight() = 0;
 

@@ -10,7 +10,7 @@
 
 namespace fs::platform {
 
-Machine::Machine(Backend& backend) : backend_(backend) {
+Machine::Machine(Backend& backend) : backend_(backend), clock_value_(backend.ClockValue()) {
   previous_ = current_;
   current_ = this;
   detail::frame_work = &clock_.frame_work;

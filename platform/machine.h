@@ -147,7 +147,7 @@ class Machine : public KeySink, public FrameSource {
 
   // --- time (timer.cpp) ----------------------------------------------------------
   // The program's clock in microseconds.
-  int64_t Now() { return backend_.NowMicros(); }
+  int64_t Now() { return clock_value_ != nullptr ? *clock_value_ : backend_.NowMicros(); }
   // Seconds since midnight on the program's clock.
   double Timer();
   // Waits that long or until a key is pressed.
@@ -182,6 +182,7 @@ class Machine : public KeySink, public FrameSource {
   [[noreturn]] static void NoMachine();
 
   class PlaySink;
+  class KeepingSink;
   // One comparison: poll_.limit is 0 while an event waits to be looked at.
   bool TickDue() { return ++poll_.counter >= poll_.limit; }
   void SetKeyEventPending(bool on) {
@@ -241,6 +242,7 @@ class Machine : public KeySink, public FrameSource {
   std::string TakeKey();
 
   Backend& backend_;
+  const int64_t* clock_value_ = nullptr;  // the backend's clock, when it may be read so
   Machine* previous_ = nullptr;
 
   struct Screen {
@@ -294,6 +296,7 @@ class Machine : public KeySink, public FrameSource {
   struct Sound {
     PlayState state;
     NoteQueue notes;
+    PlayPieces pieces;  // Play's strings read before
     int64_t rendered_until = 0;
     int64_t rendered_samples = 0;
     std::array<int16_t, 4096> buffer{};

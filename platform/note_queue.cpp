@@ -11,7 +11,8 @@ constexpr double kRampSeconds = 0.0015;
 }  // namespace
 
 bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
-  if (Waiting(now) >= kCapacity) return false;
+  // Fewer notes than that in all cannot be kCapacity waiting.
+  if (size_ >= kCapacity && Waiting(now) >= kCapacity) return false;
   // Only ended notes the audio pump never rendered can fill the storage; they are past.
   if (size_ == kStorage) Drop(now);
   Entry& entry = entries_[Slot(head_ + size_)];

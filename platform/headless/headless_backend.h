@@ -37,6 +37,7 @@ class HeadlessBackend : public HostBackend {
   HostSession& session() override { return session_; }
 
   int64_t NowMicros() override { return now_; }
+  const int64_t* ClockValue() override { return &now_; }
   double StartSecondsSinceMidnight() override { return session_.Seed(kStartSeconds); }
 
   void Present(const Frame& frame) override { session_.Presented(frame); }
