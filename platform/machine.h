@@ -227,8 +227,9 @@ class Machine : public KeySink, public FrameSource {
   void Wait(int64_t until, bool wake_on_key);
   // While the screen waits to be presented, a wait looks at the backend this often.
   static constexpr int64_t kPresentStepMicros = 16000;
-  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step.
-  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key);
+  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step;
+  // `quiet` becomes the time before which the backend promised no input (-1: none).
+  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key, int64_t& quiet);
   // The wait's next stop for the play handler after `now` (-1: none).
   int64_t PlayHandlerStop(int64_t now);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp).

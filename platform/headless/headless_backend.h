@@ -54,6 +54,14 @@ class HeadlessBackend : public HostBackend {
     const int64_t due = session_.QuietUntil(keys);
     return due >= 0 && due < limit_ ? due : limit_;
   }
+  // What WaitUntil does when no item falls due before `until`.
+  bool WaitQuietly(int64_t until, KeySink& keys) override {
+    stall_watch_.Waited();
+    session_.Deliver(now_, keys);
+    if (until > now_) now_ = until;
+    session_.Deliver(now_, keys);
+    return true;
+  }
 
   int SampleRate() override { return session_.wav_open() ? kSampleRate : 0; }
   int64_t AudioLeadMicros() override { return session_.wav_open() ? kAudioLeadMicros : 0; }
