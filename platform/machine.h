@@ -232,8 +232,16 @@ class Machine : public KeySink, public FrameSource {
   int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key, int64_t& quiet);
   // The wait's next stop for the play handler after `now` (-1: none).
   int64_t PlayHandlerStop(int64_t now);
-  // Renders the queued notes ahead of the clock into the backend (sound.cpp).
-  void PumpAudio();
+  // Renders the queued notes ahead of the clock into the backend (sound.cpp). With no sound
+  // rendered, in line: every stop of a wait pumps.
+  void PumpAudio() {
+    const int rate = backend_.SampleRate();
+    if (rate > 0) return RenderAudio(rate);
+    const int64_t now = Now();
+    sound_.notes.Drop(now);
+    sound_.rendered_until = std::max(sound_.rendered_until, now);
+  }
+  void RenderAudio(int rate);
   void PutChar(unsigned char c);
   // Writes text at the cursor, wrapping at the last column; no Tick.
   void PutText(std::string_view text);

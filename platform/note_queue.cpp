@@ -41,13 +41,6 @@ void NoteQueue::Clear() {
   size_ = 0;
 }
 
-void NoteQueue::Drop(int64_t now) {
-  while (size_ > 0 && At(0).End() <= now) {
-    head_ = static_cast<int>(Slot(head_ + 1));
-    --size_;
-  }
-}
-
 void NoteQueue::Render(int64_t from, int rate, int16_t* out, int count) {
   Drop(from);
   if (count <= 0) return;

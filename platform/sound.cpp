@@ -7,14 +7,8 @@
 
 namespace fs::platform {
 
-void Machine::PumpAudio() {
-  const int rate = backend_.SampleRate();
+void Machine::RenderAudio(int rate) {
   const int64_t now = Now();
-  if (rate <= 0) {
-    sound_.notes.Drop(now);
-    sound_.rendered_until = std::max(sound_.rendered_until, now);
-    return;
-  }
   if (sound_.rendered_until < now && !sound_.notes.Busy(sound_.rendered_until)) {
     // Nothing was queued since the last sound: the device played silence; carry on from now.
     sound_.rendered_samples = now * rate / 1000000;

@@ -4,6 +4,7 @@
 // The same script gives the same run, pixel for pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,12 +55,11 @@ class HeadlessBackend : public HostBackend {
     const int64_t due = session_.QuietUntil(keys);
     return due >= 0 && due < limit_ ? due : limit_;
   }
-  // What WaitUntil does when no item falls due before `until`.
-  bool WaitQuietly(int64_t until, KeySink& keys) override {
+  // What WaitUntil does when no item falls due before `until`: Deliver's looks on the way
+  // would hand nothing on.
+  bool WaitQuietly(int64_t until, KeySink& /*keys*/) override {
     stall_watch_.Waited();
-    session_.Deliver(now_, keys);
-    if (until > now_) now_ = until;
-    session_.Deliver(now_, keys);
+    now_ = session_.Pass(std::max(now_, until));
     return true;
   }
 
