@@ -172,9 +172,9 @@ void MissileHits(GameState& game) {
 }
 
 void Landing(GameState& game) {
+  int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
+  std::string edge;
   for (int alien = kFirstAlien; alien <= kLastAlien; ++alien) {
-    int col = 0, row = 0, speed = 0, direction = 0, char_no = 0, pixelspermove = 0;
-    std::string edge;
     INFO(alien, col, row, speed, direction, char_no, edge, pixelspermove);
     if (row >= 180) {
       EndScreen(game, "        We landed - you lose! ", "        Play again? (Y/N)");

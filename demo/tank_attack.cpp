@@ -33,7 +33,7 @@ struct GameState {
   std::string play_again = "Y";
 };
 
-void TitleScreen() {
+[[gnu::noinline]] void TitleScreen() {
   TextLines[2] = "                          TANK ATTACK  Demo Game";
   TextLines[3] = "                          ----------------------";
   // The credit names the kit's makers: the game has no single author of its own.
@@ -55,7 +55,7 @@ void TitleScreen() {
   TEXTSCREEN(2, "Y", "");
 }
 
-void DefinePictures() {
+[[gnu::noinline]] void DefinePictures() {
   CharPicture[1][1] = "       4        ";
   CharPicture[1][2] = "       8        ";
   CharPicture[1][3] = "      686       ";
@@ -267,7 +267,10 @@ void OilCheck(GameState& game, int t) {
   }
 }
 
-void PlayFrame(GameState& game) {
+// Out of line, as the title and the pictures: in a page, what stays on the stack while the
+// game waits is compiled again once it has run for a while, and that takes longer the more
+// it holds.
+[[gnu::noinline]] void PlayFrame(GameState& game) {
   MOVE();
   ShowStatus(game);
   game.now = Timer();

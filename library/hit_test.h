@@ -21,13 +21,16 @@ inline int FirstNear(int s1, int from, int to, int r) noexcept {
   if (from > to || r <= 0) return 0;
   // |d| < r as one unsigned comparison: d + r - 1 lies in 0 .. 2r - 2.
   const unsigned window = 2u * static_cast<unsigned>(r) - 1u;
+  const unsigned row_low = static_cast<unsigned>(row) + static_cast<unsigned>(r) - 1u;
   const auto scan = [&](int first, int last) {
     const Sprite* const start = sprite_slots + first;
     const Sprite* const end = sprite_slots + last + 1;
+#pragma GCC unroll 4
     for (const Sprite* b = start; b != end; ++b) {
+      // The rows first: most sprites are rows away, whether active or not.
+      if (row_low - static_cast<unsigned>(b->Row) >= window) continue;
       if (!b->Active) continue;
       const int rows_apart = row - b->Row;
-      if (static_cast<unsigned>(rows_apart) + static_cast<unsigned>(r) - 1u >= window) continue;
       if (std::abs(rows_apart) + std::abs(col - b->Col) < r) {
         return first + static_cast<int>(b - start);
       }

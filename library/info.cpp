@@ -33,39 +33,22 @@ void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg directi
 
 namespace detail {
 
-namespace {
-// A sprite number that is not there: the error goes to the handler.
-template <class Number>
-[[gnu::noinline]] void InfoOfNoSprite(int sprite_no, Number& col, Number& row, Number& speed,
-                                      Number& direction, Number& char_no, std::string& edge,
-                                      Number& pixelspermove, const Where& where) {
-  RunRoutine("INFO", where, [&] {
-    ReportSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove);
-  });
-}
-
-template <class Number>
-void InfoInto(int sprite_no, Number& col, Number& row, Number& speed, Number& direction,
-              Number& char_no, std::string& edge, Number& pixelspermove, const Where& where) {
-  // A sprite that is there: nothing can go wrong (the writes are of 16-bit fields into
-  // variables that hold them), so no error handling is needed.
+InfoNumbers Info(int sprite_no, std::string& edge, const Where& where) {
+  InfoNumbers n{};
+  // A sprite that is there: nothing can go wrong (the writes are of 16-bit fields), so no
+  // error handling is needed.
   if (sprite_no >= 1 && sprite_no <= std::min<int>(MaxSprites, kSpriteSlots)) [[likely]] {
     if (call_depth == 0) StartGameCall("INFO", where);
-    Report(tables.Sprites[sprite_no], col, row, speed, direction, char_no, edge, pixelspermove);
-    return;
+    Report(tables.Sprites[sprite_no], n.col, n.row, n.speed, n.direction, n.char_no, edge,
+           n.pixelspermove);
+    n.reported = true;
+    return n;
   }
-  InfoOfNoSprite(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
-}
-
-}  // namespace
-
-void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
-          int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where) {
-  InfoInto(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
-}
-void Info(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
-          std::string& edge, int& pixelspermove, const Where& where) {
-  InfoInto(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
+  RunRoutine("INFO", where, [&] {
+    ReportSprite(sprite_no, n.col, n.row, n.speed, n.direction, n.char_no, edge, n.pixelspermove);
+    n.reported = true;
+  });
+  return n;
 }
 
 }  // namespace detail

@@ -13,9 +13,11 @@
 namespace fs::library::detail {
 
 // A sprite's report into the caller's variables, argument objects or plain ones alike.
+// Always written into the caller: the compiler then drops what the game never reads.
 template <class Number>
-void Report(const Sprite& sprite, Number& col, Number& row, Number& speed, Number& direction,
-            Number& char_no, std::string& edge, Number& pixelspermove) {
+[[gnu::always_inline]] inline void Report(const Sprite& sprite, Number& col, Number& row,
+                                          Number& speed, Number& direction, Number& char_no,
+                                          std::string& edge, Number& pixelspermove) {
   // All read before any is written: a variable could be a field of the table.
   const int16_t sprite_row = sprite.Row, sprite_col = sprite.Col, sprite_speed = sprite.Speed;
   const int16_t sprite_direction = sprite.Direction, sprite_char = sprite.CharNo;

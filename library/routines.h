@@ -121,10 +121,14 @@ void GETANGLE(IntArg sprite_no1, IntArg sprite_no2, IntArg angle, Where where = 
 void INFO(IntArg sprite_no, IntArg col, IntArg row, IntArg speed, IntArg direction, IntArg char_no,
           StrArg edge, IntArg pixelspermove, Where where = Where::current());
 namespace detail {
-void Info(int sprite_no, int16_t& col, int16_t& row, int16_t& speed, int16_t& direction,
-          int16_t& char_no, std::string& edge, int16_t& pixelspermove, const Where& where);
-void Info(int sprite_no, int& col, int& row, int& speed, int& direction, int& char_no,
-          std::string& edge, int& pixelspermove, const Where& where);
+// INFO's numbers, handed back rather than written through references: the game's variables
+// then need no address, and the compiler keeps in registers only those the game reads.
+struct InfoNumbers {
+  int16_t col, row, speed, direction, char_no, pixelspermove;
+  bool reported;  // false after an error the handler returned from: nothing is written
+};
+// The full call; it writes Edge$ itself.
+InfoNumbers Info(int sprite_no, std::string& edge, const Where& where);
 }  // namespace detail
 // The same, called the usual way (a whole number, and int or int16_t variables all of one
 // type), with no argument objects to build: a game asks this of many sprites every frame.
@@ -135,7 +139,14 @@ inline void INFO(Number sprite_no, Result& col, Result& row, Result& speed, Resu
   if (detail::QuickInfo(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove))
       [[likely]]
     return;
-  detail::Info(sprite_no, col, row, speed, direction, char_no, edge, pixelspermove, where);
+  const detail::InfoNumbers n = detail::Info(sprite_no, edge, where);
+  if (!n.reported) return;
+  row = n.row;
+  col = n.col;
+  speed = n.speed;
+  direction = n.direction;
+  char_no = n.char_no;
+  pixelspermove = n.pixelspermove;
 }
 // The screen colours under the four corners of a sprite's image.
 void PIXELCOLOUR(IntArg sprite_no, IntArg top_left, IntArg top_right, IntArg bottom_left,

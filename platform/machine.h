@@ -117,7 +117,8 @@ class Machine : public KeySink, public FrameSource {
   int cursor_col() const { return text_.cursor_col; }
   // The text grid of the mode in force.
   int text_columns() const { return screen_.width / 8; }
-  int text_rows() const { return screen_.height / text_.cell_height; }
+  // A shift, not a division: Locate and every new line ask it.
+  int text_rows() const { return screen_.height >> text_.cell_shift; }
   // Writes text at the cursor, scrolling at the bottom.
   void Print(std::string_view text, bool newline);
   // Asks for a line of text, echoing what is typed, until Enter; typing may use `rows` rows.
@@ -245,6 +246,11 @@ class Machine : public KeySink, public FrameSource {
   void PutChar(unsigned char c);
   // Writes text at the cursor, wrapping at the last column; no Tick.
   void PutText(std::string_view text);
+  // PutText's runs row by row, once the cursor's row does not show the text already.
+  [[gnu::noinline]] void PutRuns(std::string_view text);
+  // Draws the characters of `run` that its cells do not show yet, from column `col` (from 0)
+  // of text row `text_row` (from 0) on.
+  void DrawCells(int text_row, int col, std::string_view run);
   void NewLine();
   void ScrollUp();
   void DrawCursor(bool on);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -64,10 +66,72 @@ void Machine::NewLine() {
   }
 }
 
+namespace {
+
+// How many of the first n characters of text the cells show already. Four at a time: a
+// status line written every frame mostly writes what is there.
+size_t ShownAlready(const uint16_t* cells, const char* text, size_t n) {
+  size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 4 <= n; i += 4) {
+      uint32_t four = 0;
+      std::memcpy(&four, text + i, sizeof four);
+      // The four characters spread out to four 16-bit cells.
+      uint64_t wide = four;
+      wide = (wide | wide << 16) & 0x0000FFFF0000FFFFu;
+      wide = (wide | wide << 8) & 0x00FF00FF00FF00FFu;
+      uint64_t shown = 0;
+      std::memcpy(&shown, cells + i, sizeof shown);
+      if (wide != shown) break;
+    }
+  }
+  while (i < n && cells[i] == static_cast<unsigned char>(text[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+void Machine::DrawCells(int text_row, int col, std::string_view run) {
+  uint16_t* const row_cells = &text_.cells[static_cast<size_t>(text_row * text_columns())];
+  const Font& font = screen_.mode == 12 ? Font8x16() : Font8x8();
+  uint8_t* const band =
+      &screen_.pixels[static_cast<size_t>(text_row * text_.cell_height * screen_.width)];
+  for (const char ch : run) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (row_cells[col] != c) {
+      row_cells[col] = c;
+      const uint8_t* glyph = font.glyphs + c * font.height;
+      uint8_t* row = band + col * 8;
+      for (int y = 0; y < text_.cell_height; ++y, row += screen_.width) {
+        const uint8_t bits = y < font.height ? glyph[y] : 0;
+        std::memcpy(row, kGlyphRows[bits].data(), sizeof(PixelRow));
+      }
+    }
+    ++col;
+  }
+}
+
 void Machine::PutText(std::string_view text) {
   if (text.empty()) return;
   // Marked even when every cell already shows its character, as when each was drawn.
   screen_.dirty = true;
+  // The usual case, text on the cursor's row that its cells show already (a status line
+  // written every frame), here in few registers; all else in PutRuns.
+  const int columns = text_columns();
+  const int col = text_.cursor_col - 1;
+  const int text_row = text_.cursor_row - 1;
+  if (col < columns && text.size() <= static_cast<size_t>(columns - col) &&
+      ((text_.drawn_over >> text_row) & 1) == 0) {
+    const uint16_t* const cells = &text_.cells[static_cast<size_t>(text_row * columns + col)];
+    if (ShownAlready(cells, text.data(), text.size()) == text.size()) {
+      text_.cursor_col += static_cast<int>(text.size());
+      return;
+    }
+  }
+  PutRuns(text);
+}
+
+void Machine::PutRuns(std::string_view text) {
   while (!text.empty()) {
     // Choice: the wrap after the last column is taken lazily, when the next character
     // comes, so a full-width line followed by a new line does not leave an empty row.
@@ -82,22 +146,10 @@ void Machine::PutText(std::string_view text) {
     // The characters that go on this row.
     const size_t run =
         std::min(text.size(), static_cast<size_t>(text_columns() - text_.cursor_col + 1));
-    const Font& font = screen_.mode == 12 ? Font8x16() : Font8x8();
-    uint8_t* const band =
-        &screen_.pixels[static_cast<size_t>(text_row * text_.cell_height * screen_.width)];
-    for (size_t i = 0; i < run; ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      const int col = text_.cursor_col - 1 + static_cast<int>(i);
-      // A status line written every frame mostly writes what is there already.
-      if (row_cells[col] == c) continue;
-      row_cells[col] = c;
-      const uint8_t* glyph = font.glyphs + c * font.height;
-      uint8_t* row = band + col * 8;
-      for (int y = 0; y < text_.cell_height; ++y, row += screen_.width) {
-        const uint8_t bits = y < font.height ? glyph[y] : 0;
-        std::memcpy(row, kGlyphRows[bits].data(), sizeof(PixelRow));
-      }
-    }
+    const int col = text_.cursor_col - 1;
+    const size_t same = ShownAlready(row_cells + col, text.data(), run);
+    if (same < run)
+      DrawCells(text_row, col + static_cast<int>(same), text.substr(same, run - same));
     text_.cursor_col += static_cast<int>(run);
     text.remove_prefix(run);
   }

@@ -1,7 +1,9 @@
 // What a still screen costs in the page: Tank Attack's field with no key pressed, the
 // canvas draws in 3 s and the CPU time of Chromium's renderer and GPU processes over 10 s
-// (all their threads, the program's worker among them), as a share of one core.
-//   node bench/web/still.js PAGES
+// (all their threads, the program's worker among them), as a share of one core. The pages
+// are served as ./play --web serves them (cross-origin isolated); with --plain as a plain
+// static host does.
+//   node bench/web/still.js PAGES [--plain]
 "use strict";
 
 const fs = require("node:fs");
@@ -10,6 +12,7 @@ const web = require("../../tests/web/browser");
 const { toTankField } = require("./field");
 
 const pages = path.resolve(process.argv[2]);
+const isolated = !process.argv.includes("--plain");
 const ticks = 100;  // clock ticks a second (getconf CLK_TCK)
 
 // utime + stime of the browser's descendants of each type, in ticks.
@@ -54,7 +57,7 @@ async function main() {
     console.log(`still screen: ${draws} canvas draws in 3 s; renderer ${share("renderer").toFixed(2)} % ` +
       `of a core, GPU process ${share("gpu").toFixed(2)} % (over 10 s)`);
     await page.close();
-  });
+  }, { isolated });
 }
 
 web.run(main);

@@ -5,11 +5,14 @@
 //   emcmake cmake -S . -B build/web-profile -DCMAKE_BUILD_TYPE=Release -DFS_TESTS=OFF \
 //     -DFS_BENCH=OFF -DFS_WEB_DIR=$PWD/build/web-profile-pages -DCMAKE_EXE_LINKER_FLAGS=--profiling-funcs
 //   cmake --build build/web-profile --target fsdemo && node bench/web/still_profile.js build/web-profile-pages
+// Served as still.js serves them (--plain as there).
 "use strict";
 
 const path = require("node:path");
 const web = require("../../tests/web/browser");
 const { toTankField } = require("./field");
+
+const isolated = !process.argv.includes("--plain");
 
 async function main() {
   await web.withBrowser({ "/": path.resolve(process.argv[2]) }, async (browser, site) => {
@@ -37,7 +40,7 @@ async function main() {
     }
     [...self].sort((a, b) => b[1] - a[1]).slice(0, 30)
       .forEach(([name, ms]) => console.log(`${ms.toFixed(1).padStart(7)} ms  ${name.slice(0, 130)}`));
-  });
+  }, { isolated });
 }
 
 web.run(main);

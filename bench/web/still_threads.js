@@ -2,7 +2,8 @@
 // still.js), then each thread of the renderer over 10 s from the same moment still.js
 // starts (6 s into the field): its CPU time (schedstat, in ns) and its wakes (voluntary
 // context switches), the busiest first.
-//   node bench/web/still_threads.js PAGES
+// Served as still.js serves them (--plain as there).
+//   node bench/web/still_threads.js PAGES [--plain]
 "use strict";
 
 const fs = require("node:fs");
@@ -11,6 +12,7 @@ const web = require("../../tests/web/browser");
 const { toTankField } = require("./field");
 
 const pages = path.resolve(process.argv[2]);
+const isolated = !process.argv.includes("--plain");
 
 function renderers() {
   return fs.readdirSync("/proc").filter((p) => /^\d+$/.test(p)).filter((pid) => {
@@ -70,7 +72,7 @@ async function main() {
     }
     console.log(`renderers, all threads: ${total.toFixed(2)} % of a core`);
     await page.close();
-  });
+  }, { isolated });
 }
 
 web.run(main);

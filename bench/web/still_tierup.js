@@ -4,7 +4,8 @@
 // it to a name with a --profiling-funcs build, see still_profile.js). Such a compile runs on
 // the renderer's thread pool and counts in still.js's figure when it falls in its window
 // (6 to 16 s). Chromium runs with --js-flags=--trace-wasm-compilation-times here only.
-//   node bench/web/still_tierup.js PAGES [SECONDS]
+// Served as still.js serves them (--plain as there).
+//   node bench/web/still_tierup.js PAGES [SECONDS] [--plain]
 "use strict";
 
 const fs = require("node:fs");
@@ -15,10 +16,11 @@ const { toTankField } = require("./field");
 const puppeteer = require(require.resolve("puppeteer-core", { paths: [path.join(__dirname, "../../tests/web")] }));
 
 const pages = path.resolve(process.argv[2]);
-const seconds = Number(process.argv[3] || 18);
+const seconds = Number(process.argv.slice(3).find((a) => !a.startsWith("--")) || 18);
+const isolated = !process.argv.includes("--plain");
 
 async function main() {
-  const site = await web.serve({ "/": pages });
+  const site = await web.serve({ "/": pages }, { isolated });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "fs-chromium-"));
   const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",

@@ -31,10 +31,14 @@ EM_JS(int, fs_page_next_key, (char* key, int size), {
 EM_JS(void, fs_page_queue_audio, (const int16_t* samples, int count), {
   fsPage.queueAudio(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
-// Sleeps `ms` milliseconds (for ever when negative), or until a key comes.
-// Asynchronous (ASYNCIFY_IMPORTS): the page resumes the program at the end of the sleep.
+// Sleeps `ms` milliseconds (for ever when negative), or until a key comes. Where the page
+// can, the worker blocks in the sleep itself; otherwise, or once the worker must have its
+// turn, it sleeps through Asyncify (ASYNCIFY_IMPORTS): the page resumes the program at the
+// end of the sleep. The import is called again when the program is resumed.
 EM_JS(void, fs_page_sleep, (double ms), {
-  return Asyncify.handleSleep((wakeUp) => fsPage.sleep(ms, wakeUp));
+  let left = ms;
+  if (Asyncify.state === Asyncify.State.Normal && (left = fsPage.block(ms)) === null) return;
+  return Asyncify.handleSleep((wakeUp) => fsPage.sleep(left, wakeUp));
 });
 EM_JS(void, fs_page_steering_keys, (const uint8_t* codes, int count), {
   fsPage.steeringKeys(Array.from(HEAPU8.subarray(codes, codes + count)));

@@ -1,4 +1,5 @@
 // CHECKHIT, DISTANCE, GETANGLE, INFO and PIXELCOLOUR.
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -246,6 +247,44 @@ TEST_F(LibraryTest, PlainVariablesGetWhatArgumentObjectsGet) {
   EXPECT_EQ(Catch([&] { CHECKHIT(1, 5, 3, 6, hit); }).number, 131);
   EXPECT_EQ(hit, 0) << "Hit is cleared before the checks";
   EXPECT_EQ(Catch([&] { ACTIVE(5, 3, wide_count); }).number, 102);
+}
+
+// A bad sprite number's error goes to the handler, which returns: the game's call is
+// abandoned and writes nothing, into plain variables or argument objects alike. A good
+// number then reports again, the quick way and the full one (a sprite at an edge).
+TEST_F(LibraryTest, AHandledInfoErrorWritesNothing) {
+  DefineThreeChars();
+  CREATE(1, 1, 100, 60, 0, 4, 90, "S", "S", "");
+  CREATE(2, 2, 280, 100, 40, 6, 90, "S", "S", "");  // stops at the right edge
+  for (int frame = 0; frame < 20; ++frame) MOVE();
+  std::vector<int> errors;
+  InstallErrorHandler(
+      [&](const platform::BasicError& e, const Where&) { errors.push_back(e.number()); });
+  const auto info_of = [](auto sprite_no, auto& n, std::string& edge) {
+    n = {-7, -7, -7, -7, -7, -7};
+    edge = "old";
+    INFO(sprite_no, n[0], n[1], n[2], n[3], n[4], edge, n[5]);
+  };
+  for (const int sprite_no : {0, 91, -1}) {
+    std::array<int16_t, 6> narrow{};
+    std::array<int, 6> wide{};
+    std::string narrow_edge, wide_edge;
+    info_of(sprite_no, narrow, narrow_edge);
+    info_of(sprite_no, wide, wide_edge);
+    EXPECT_EQ(narrow, (std::array<int16_t, 6>{-7, -7, -7, -7, -7, -7})) << sprite_no;
+    EXPECT_EQ(wide, (std::array<int, 6>{-7, -7, -7, -7, -7, -7})) << sprite_no;
+    EXPECT_EQ(narrow_edge, "old");
+    EXPECT_EQ(wide_edge, "old");
+  }
+  EXPECT_EQ(errors, (std::vector<int>{191, 191, 191, 191, 9, 9}));
+  std::array<int, 6> n{};
+  std::string edge;
+  info_of(1, n, edge);
+  EXPECT_EQ(n, (std::array<int, 6>{100, 60, 0, 90, 1, 4}));
+  EXPECT_EQ(edge, "");
+  info_of(2, n, edge);
+  EXPECT_EQ(n, (std::array<int, 6>{298, 100, 40, 90, 2, 6}));
+  EXPECT_EQ(edge, "R");
 }
 
 struct CornerCase {

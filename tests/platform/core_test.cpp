@@ -429,6 +429,54 @@ TEST_F(CoreTest, TextWrittenAgainShowsWholeAfterAnyOtherDrawing) {
   }
 }
 
+// Text written over text that stands there draws every character that changed, wherever it
+// is in the run (a status line's text is compared several characters at a time), also a
+// run that goes on past the last column onto the next row.
+TEST_F(CoreTest, TextWrittenOverTextShowsEveryChangedCharacter) {
+  SetMode(13);
+  const std::string base = "Missiles left 150 ";
+  for (const int col : {5, 33}) {
+    for (const size_t length : {1, 3, 4, 5, 8, 9, 12, 18}) {
+      const std::string before = base.substr(0, length);
+      for (size_t k = 0; k < length; ++k) {
+        for (const char c : {'x', '\xDB', '\0'}) {
+          std::string after = before;
+          after[k] = c;
+          Locate(2, col);
+          Print(before);
+          ASSERT_TRUE(ShowsText(2, col, before.substr(0, 41 - col)));
+          Locate(2, col);
+          Print(after);
+          const size_t on_row = std::min(length, static_cast<size_t>(41 - col));
+          EXPECT_TRUE(ShowsText(2, col, after.substr(0, on_row)))
+              << "column " << col << ", " << length << " characters, changed at " << k;
+          EXPECT_TRUE(ShowsText(3, 1, after.substr(on_row)))
+              << "column " << col << ", " << length << " characters, changed at " << k;
+        }
+      }
+    }
+  }
+}
+
+// After a row written to its last column the cursor waits past it: text then goes on at
+// the next row, also when the cells there show that text already (nothing to draw, but
+// the cursor must still move on to the next row).
+TEST_F(CoreTest, TextAfterAFullRowGoesOnAtTheNextRowThatShowsItAlready) {
+  for (int mode : {13, 12}) {
+    SetMode(mode);
+    const int columns = TextColumns();
+    Locate(5, 1);
+    Print("AB");
+    Locate(4, columns - 1);
+    Print("xy");  // the cursor now waits past the last column of row 4
+    Print("AB");
+    EXPECT_EQ(CursorRow(), 5) << mode;
+    Print("CD");
+    EXPECT_TRUE(ShowsText(5, 1, "ABCD")) << mode;
+    EXPECT_TRUE(ShowsText(4, columns - 1, "xy")) << mode;
+  }
+}
+
 // A scroll moves the text and what is known of it: each row shows whatever is written
 // on it next, the text it had before the scroll or the text that moved onto it.
 TEST_F(CoreTest, TextKnownAcrossAScroll) {

@@ -30,8 +30,10 @@ function findChromium() {
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
 
-// Serves `mounts` ({ "/": folder, "/name/": folder }) on a free port of 127.0.0.1.
-async function serve(mounts) {
+// Serves `mounts` ({ "/": folder, "/name/": folder }) on a free port of 127.0.0.1; with
+// `isolated`, with the headers that make its pages cross-origin isolated, as ./play --web.
+const isolation = { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" };
+async function serve(mounts, { isolated = false } = {}) {
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const prefix = Object.keys(mounts).filter((p) => url.startsWith(p)).sort((a, b) => b.length - a.length)[0];
@@ -43,7 +45,8 @@ async function serve(mounts) {
       response.end();
       return;
     }
-    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+    response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream",
+      ...(isolated ? isolation : {}) });
     fs.createReadStream(file).pipe(response);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -64,8 +67,8 @@ async function launch() {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // A measuring script's browser and site, closed however `body` ends.
-async function withBrowser(mounts, body) {
-  const site = await serve(mounts);
+async function withBrowser(mounts, body, options = {}) {
+  const site = await serve(mounts, options);
   const { browser, profile } = await launch();
   try {
     return await body(browser, site);

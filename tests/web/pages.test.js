@@ -22,16 +22,26 @@ const introScript = "{wait 1}a{Space}{Left}7{Enter}";
 
 let browser;
 let site;
+let isolatedSite;
 let profile;
+// The pages on a plain static host, and cross-origin isolated as ./play --web serves them,
+// where the program's sleeps block in its worker.
+const hosts = [
+  { name: "", url: () => site.url, isolated: false },
+  { name: ", cross-origin isolated", url: () => isolatedSite.url, isolated: true },
+];
 
 before(async () => {
-  site = await web.serve({ "/": web.paths.pages, "/tests/": web.paths.testPages });
+  const mounts = { "/": web.paths.pages, "/tests/": web.paths.testPages };
+  site = await web.serve(mounts);
+  isolatedSite = await web.serve(mounts, { isolated: true });
   ({ browser, profile } = await web.launch());
 });
 
 after(async () => {
   if (browser) await browser.close();
   if (site) site.server.close();
+  if (isolatedSite) isolatedSite.server.close();
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
@@ -45,16 +55,19 @@ describe("a page shows what the headless run shows", oneAtATime, () => {
     { name: "the error screen of a student's game", url: "/tests/error_game/", keys: [],
       program: errorGame, script: "" },
   ];
-  for (const c of cases) {
-    test(c.name, async () => {
-      const page = await web.open(browser, site.url + c.url);
-      await web.type(page, c.keys);
-      const shot = web.headlessShot(c.program, c.script);
-      const result = await web.compareCanvas(page, shot);
-      assert.equal(result.differing, 0, JSON.stringify(result));
-      assert.deepEqual(page.errors, []);
-      await page.close();
-    });
+  for (const host of hosts) {
+    for (const c of cases) {
+      test(c.name + host.name, async () => {
+        const page = await web.open(browser, host.url() + c.url);
+        assert.equal(await page.evaluate(() => crossOriginIsolated), host.isolated);
+        await web.type(page, c.keys);
+        const shot = web.headlessShot(c.program, c.script);
+        const result = await web.compareCanvas(page, shot);
+        assert.equal(result.differing, 0, JSON.stringify(result));
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+    }
   }
 });
 
@@ -331,31 +344,33 @@ describe("a page never goes silent", oneAtATime, () => {
     });
   }
 
-  test("a program that stops waiting is stopped within 10 s, as headless, and starts again", async () => {
-    const native = nativeErrors("4");
-    const page = await web.open(browser, site.url + "/tests/trouble_game/");
-    await page.keyboard.press("4");
-    const pressed = Date.now();
-    const shown = await ending(page);
-    const took = Date.now() - pressed;
-    assert.ok(took <= 10500, `${took} ms`);
-    assert.equal(shown.message, await native);
-    assert.ok(shown.again);
-    await page.click("#again");
-    await web.until("the new run", () => page.evaluate(() => fsPage.result === null && fsPage.waitingForKey));
-    await page.keyboard.press("5");
-    assert.deepEqual(await ending(page), { message: "", again: true });
-    await page.close();
-  });
+  for (const host of hosts) {
+    test("a program that stops waiting is stopped within 10 s, as headless, and starts again" + host.name, async () => {
+      const native = nativeErrors("4");
+      const page = await web.open(browser, host.url() + "/tests/trouble_game/");
+      await page.keyboard.press("4");
+      const pressed = Date.now();
+      const shown = await ending(page);
+      const took = Date.now() - pressed;
+      assert.ok(took <= 10500, `${took} ms`);
+      assert.equal(shown.message, await native);
+      assert.ok(shown.again);
+      await page.click("#again");
+      await web.until("the new run", () => page.evaluate(() => fsPage.result === null && fsPage.waitingForKey));
+      await page.keyboard.press("5");
+      assert.deepEqual(await ending(page), { message: "", again: true });
+      await page.close();
+    });
 
-  test("a program that waits longer than that, for a key and then for time, is not stopped", async () => {
-    const page = await web.open(browser, site.url + "/tests/trouble_game/");
-    await web.sleep(11000);
-    await page.keyboard.press("6");
-    assert.deepEqual(await ending(page), { message: "", again: true });
-    assert.equal(await page.evaluate(() => fsPage.result.status), 0);
-    await page.close();
-  });
+    test("a program that waits longer than that, for a key and then for time, is not stopped" + host.name, async () => {
+      const page = await web.open(browser, host.url() + "/tests/trouble_game/");
+      await web.sleep(11000);
+      await page.keyboard.press("6");
+      assert.deepEqual(await ending(page), { message: "", again: true });
+      assert.equal(await page.evaluate(() => fsPage.result.status), 0);
+      await page.close();
+    });
+  }
 
   test("the last frame is shown when a program ends", async () => {
     const page = await web.open(browser, site.url + "/tests/trouble_game/");
@@ -368,17 +383,31 @@ describe("a page never goes silent", oneAtATime, () => {
 });
 
 describe("a still screen", oneAtATime, () => {
-  test("is not drawn again: Tank Attack's field with no key pressed", async () => {
-    const page = await web.open(browser, site.url + "/");
-    await web.type(page, [...introKeys]);
-    await page.keyboard.press("6");
-    await web.sleep(2000);
-    const before = await page.evaluate(() => fsPage.presents);
-    await web.sleep(3000);
-    const draws = (await page.evaluate(() => fsPage.presents)) - before;
-    assert.ok(draws <= 3, `${draws} canvas draws in 3 s`);
-    await page.close();
-  });
+  for (const host of hosts) {
+    test("is not drawn again: Tank Attack's field with no key pressed, and a key moves a tank" + host.name, async () => {
+      const page = await web.open(browser, host.url() + "/");
+      await web.type(page, [...introKeys]);
+      await page.keyboard.press("6");
+      await page.keyboard.press("Space");
+      await web.sleep(2000);
+      const state = () => page.evaluate(() => ({ presents: fsPage.presents, blocked: fsPage.blockedSleeps() }));
+      const before = await state();
+      await web.sleep(3000);
+      const after = await state();
+      const draws = after.presents - before.presents;
+      assert.ok(draws <= 3, `${draws} canvas draws in 3 s`);
+      // About a frame every 37 ms: where the page is isolated, nearly all of them block.
+      const blocked = after.blocked - before.blocked;
+      if (host.isolated) assert.ok(blocked >= 60, `${blocked} sleeps blocked in 3 s`);
+      else assert.equal(blocked, 0);
+      // A key wakes the sleep at once, and the tank drives.
+      await page.keyboard.press("ArrowUp");
+      await web.until("the key taken and the tank moved", () =>
+        page.evaluate((p) => fsPage.keysWaiting() === 0 && fsPage.presents > p, after.presents), 1000);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 });
 
 // A gamepad the test holds: navigator.getGamepads gives it, in the standard mapping, and
@@ -498,33 +527,35 @@ describe("the overlay in the page", oneAtATime, () => {
 });
 
 describe("pausing the page", oneAtATime, () => {
-  test("F10 holds the game, each F10 lets a frame run, Shift+F10 runs on", async () => {
-    const page = await web.open(browser, site.url + "/mygame/");
-    await page.keyboard.press("x");
-    await web.sleep(500);
-    const snapshot = () => page.evaluate(async () => {
-      const blob = await fsPage.snapshot();
-      return Array.from(new Uint8Array(await blob.arrayBuffer())).join(",");
-    });
-    await page.keyboard.press("F10");
-    await web.sleep(300);
-    const held = await snapshot();
-    await web.sleep(600);
-    assert.equal(await snapshot(), held, "nothing moves while paused");
-    // The targets move every fifth frame: a few steps show them moved.
-    for (let i = 0; i < 6; ++i) {
+  for (const host of hosts) {
+    test("F10 holds the game, each F10 lets a frame run, Shift+F10 runs on" + host.name, async () => {
+      const page = await web.open(browser, host.url() + "/mygame/");
+      await page.keyboard.press("x");
+      await web.sleep(500);
+      const snapshot = () => page.evaluate(async () => {
+        const blob = await fsPage.snapshot();
+        return Array.from(new Uint8Array(await blob.arrayBuffer())).join(",");
+      });
       await page.keyboard.press("F10");
-      await web.sleep(100);
-    }
-    const stepped = await snapshot();
-    assert.notEqual(stepped, held, "the steps moved the targets");
-    await web.sleep(600);
-    assert.equal(await snapshot(), stepped, "held again after the steps");
-    await page.keyboard.down("Shift");
-    await page.keyboard.press("F10");
-    await page.keyboard.up("Shift");
-    await web.until("the game to run on", async () => (await snapshot()) !== stepped);
-    assert.deepEqual(page.errors, []);
-    await page.close();
-  });
+      await web.sleep(300);
+      const held = await snapshot();
+      await web.sleep(600);
+      assert.equal(await snapshot(), held, "nothing moves while paused");
+      // The targets move every fifth frame: a few steps show them moved.
+      for (let i = 0; i < 6; ++i) {
+        await page.keyboard.press("F10");
+        await web.sleep(100);
+      }
+      const stepped = await snapshot();
+      assert.notEqual(stepped, held, "the steps moved the targets");
+      await web.sleep(600);
+      assert.equal(await snapshot(), stepped, "held again after the steps");
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("F10");
+      await page.keyboard.up("Shift");
+      await web.until("the game to run on", async () => (await snapshot()) !== stepped);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+  }
 });
