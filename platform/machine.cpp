@@ -21,7 +21,8 @@ Machine::Machine(Backend& backend) : backend_(backend), clock_value_(backend.Clo
 
 Machine::~Machine() {
   current_ = previous_;
-  detail::frame_work = previous_ != nullptr ? &previous_->clock_.frame_work : nullptr;
+  detail::frame_work =
+      previous_ != nullptr ? &previous_->clock_.frame_work : &detail::work_without_machine;
 }
 
 // A game that draws or reads a key before RunGame started the kit (from main, or a

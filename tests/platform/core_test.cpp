@@ -688,6 +688,28 @@ TEST_F(CoreTest, FramePaceAndCounts) {
   EXPECT_EQ(backend.clock, late);
 }
 
+// Work is counted into the newest machine; once it is gone, into the one made before it;
+// with no machine at all it goes nowhere that matters (and nothing breaks).
+TEST(FrameWorkTest, GoesToTheNewestMachineAndNowhereWithoutOne) {
+  SpendFrameWork(5);
+  EXPECT_EQ(FrameWorkSoFar(), 0);
+  {
+    TestBackend outer_backend;
+    Machine outer(outer_backend);
+    SpendFrameWork(7);
+    {
+      TestBackend inner_backend;
+      Machine inner(inner_backend);
+      SpendFrameWork(3);
+      EXPECT_EQ(FrameWorkSoFar(), 3);
+    }
+    SpendFrameWork(1);
+    EXPECT_EQ(FrameWorkSoFar(), 8);
+  }
+  SpendFrameWork(5);
+  EXPECT_EQ(FrameWorkSoFar(), 0);
+}
+
 TEST_F(CoreTest, AFrameLastsAsLongAsItsWorkOnTheReferencePc) {
   PaceFrame(0);
   struct Case {
