@@ -97,6 +97,8 @@ class Machine : public KeySink, public FrameSource {
   // Exclusive-or of block into the screen at (x, y). Inline (put_image.h): for a small
   // block the call is a good part of the cost.
   void PutImage(int x, int y, const ImageBlock& block);
+  // PutImage twice at one place (see screen.h).
+  void PutImageTwice(int x, int y, const ImageBlock& block);
   // PutImage of each in turn. The puts before the next look at the backend keep their
   // bookkeeping (the operation count, the dirty flag, the text rows drawn over) in
   // registers; the one that must look goes through PutImage.
