@@ -88,7 +88,7 @@ void Machine::RunDueHandlers() {
     SetPlayCheck(false);
     if (sound_.events_on && sound_.handler) {
       const int64_t now = Now();
-      if (sound_.notes.Busy(now) && sound_.notes.Waiting(now) < sound_.threshold) {
+      if (sound_.notes.Low(now, sound_.threshold)) {
         // Looked at again at the next operation while the queue stays low and a note
         // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
         SetPlayCheck(true);
@@ -161,8 +161,7 @@ int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on
   const bool handler = sound_.events_on && sound_.handler;
   // Whether the play handler runs at a stop at t: the queue changes only at its notes.
   auto handler_due = [&](int64_t t) {
-    return handler && !poll_.in_handler && sound_.notes.Busy(t) &&
-           sound_.notes.Waiting(t) < sound_.threshold;
+    return handler && !poll_.in_handler && sound_.notes.Low(t, sound_.threshold);
   };
   if (handler_due(now)) return next;  // it runs again at the next stop
   const bool stepped = screen_.dirty && !(wake_on_key && until < 0);
