@@ -21,6 +21,11 @@ void CHANGECHAR(IntArg sprite_no, IntArg char_no, Where where) {
     }
     detail::Sprite& sprite = detail::tables.Sprites[s];
     if (!sprite.Active) return;
+    // The same character again (a steering key's): erased and drawn in one place.
+    if (c == sprite.CharNo) {
+      platform::PutImageTwice(sprite.Col, sprite.Row, images[c]);
+      return;
+    }
     platform::PutImage(sprite.Col, sprite.Row, images[sprite.CharNo]);
     sprite.CharNo = static_cast<int16_t>(c);
     platform::PutImage(sprite.Col, sprite.Row, images[c]);

@@ -54,6 +54,9 @@ class Backend {
   // The program's clock in microseconds since the program started. Only the window
   // backend reads the wall clock; the headless one keeps a virtual clock.
   virtual int64_t NowMicros() = 0;
+  // A clock that moves only inside this backend's WaitUntil may be read where it is kept,
+  // without a call: its address, or nullptr (the default) to be asked NowMicros each time.
+  virtual const int64_t* ClockValue() { return nullptr; }
   // Seconds since midnight when the program started (the base of Timer).
   virtual double StartSecondsSinceMidnight() = 0;
 
@@ -75,6 +78,11 @@ class Backend {
   // that a wait may pass the clock's stops before it in one step. -1 (the default: a clock
   // that follows the wall, input at any moment) promises nothing.
   virtual int64_t QuietUntil(const KeySink& /*keys*/) { return -1; }
+  // The wait WaitUntil(until, ...) for an `until` before the time QuietUntil gave (the program
+  // has read no key since), which delivers nothing: true when the backend has moved its clock
+  // there and looked at its input as WaitUntil would have, so that the core need not look
+  // again; false (the default) when the core must call WaitUntil.
+  virtual bool WaitQuietly(int64_t /*until*/, KeySink& /*keys*/) { return false; }
 
   // Sound: mono signed 16-bit samples at SampleRate(); the core renders ahead of the
   // clock by AudioLeadMicros() so the device never runs dry between two frames.

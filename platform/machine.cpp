@@ -10,7 +10,7 @@
 
 namespace fs::platform {
 
-Machine::Machine(Backend& backend) : backend_(backend) {
+Machine::Machine(Backend& backend) : backend_(backend), clock_value_(backend.ClockValue()) {
   previous_ = current_;
   current_ = this;
   detail::frame_work = &clock_.frame_work;
@@ -21,7 +21,8 @@ Machine::Machine(Backend& backend) : backend_(backend) {
 
 Machine::~Machine() {
   current_ = previous_;
-  detail::frame_work = previous_ != nullptr ? &previous_->clock_.frame_work : nullptr;
+  detail::frame_work =
+      previous_ != nullptr ? &previous_->clock_.frame_work : &detail::work_without_machine;
 }
 
 // A game that draws or reads a key before RunGame started the kit (from main, or a
@@ -105,8 +106,10 @@ bool Machine::HandlersMayRun() {
 }
 
 void Machine::Wait(int64_t until, bool wake_on_key) {
+  // The backend has just looked at its input where the clock stands (a quiet wait).
+  bool looked = false;
   for (;;) {
-    backend_.Poll(*this);
+    if (!looked) backend_.Poll(*this);
     SetPlayCheck(true);
     const int keys_before = keys_.count;
     DeliverEvents();
@@ -127,8 +130,12 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     }
     if (screen_.dirty && !(wake_on_key && until < 0)) sooner(now + kPresentStepMicros);
     // A handler that read a key may have made room for one the backend holds.
-    if (keys_.count >= keys_before) next = QuietEnd(now, next, until, wake_on_key);
-    backend_.WaitUntil(next, wake_on_key, *this);
+    int64_t quiet = -1;
+    if (keys_.count >= keys_before) next = QuietEnd(now, next, until, wake_on_key, quiet);
+    // A stop before the backend's next input: the play handler's, or the end of the wait.
+    looked = next > now && next < quiet && (until < 0 || next <= until) &&
+             backend_.WaitQuietly(next, *this);
+    if (!looked) backend_.WaitUntil(next, wake_on_key, *this);
   }
 }
 
@@ -147,8 +154,9 @@ int64_t Machine::PlayHandlerStop(int64_t now) {
 // such stops in one step, to the first stop where something may happen (the one that
 // ends the stretch in which the backend's next input falls), exactly as if it had
 // stopped at each.
-int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key) {
-  const int64_t quiet = backend_.QuietUntil(*this);
+int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key,
+                          int64_t& quiet) {
+  quiet = backend_.QuietUntil(*this);
   if (next < 0 || quiet <= next || backend_.SampleRate() > 0) return next;
   const bool handler = sound_.events_on && sound_.handler;
   // Whether the play handler runs at a stop at t: the queue changes only at its notes.

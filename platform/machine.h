@@ -97,6 +97,8 @@ class Machine : public KeySink, public FrameSource {
   // Exclusive-or of block into the screen at (x, y). Inline (put_image.h): for a small
   // block the call is a good part of the cost.
   void PutImage(int x, int y, const ImageBlock& block);
+  // PutImage twice at one place (see screen.h).
+  void PutImageTwice(int x, int y, const ImageBlock& block);
   // PutImage of each in turn. The puts before the next look at the backend keep their
   // bookkeeping (the operation count, the dirty flag, the text rows drawn over) in
   // registers; the one that must look goes through PutImage.
@@ -148,7 +150,7 @@ class Machine : public KeySink, public FrameSource {
 
   // --- time (timer.cpp) ----------------------------------------------------------
   // The program's clock in microseconds.
-  int64_t Now() { return backend_.NowMicros(); }
+  int64_t Now() { return clock_value_ != nullptr ? *clock_value_ : backend_.NowMicros(); }
   // Seconds since midnight on the program's clock.
   double Timer();
   // Waits that long or until a key is pressed.
@@ -183,6 +185,7 @@ class Machine : public KeySink, public FrameSource {
   [[noreturn]] static void NoMachine();
 
   class PlaySink;
+  class KeepingSink;
   // One comparison: poll_.limit is 0 while an event waits to be looked at.
   bool TickDue() { return ++poll_.counter >= poll_.limit; }
   void SetKeyEventPending(bool on) {
@@ -227,15 +230,26 @@ class Machine : public KeySink, public FrameSource {
   void Wait(int64_t until, bool wake_on_key);
   // While the screen waits to be presented, a wait looks at the backend this often.
   static constexpr int64_t kPresentStepMicros = 16000;
-  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step.
-  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key);
+  // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step;
+  // `quiet` becomes the time before which the backend promised no input (-1: none).
+  int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key, int64_t& quiet);
   // The wait's next stop for the play handler after `now` (-1: none).
   int64_t PlayHandlerStop(int64_t now);
-  // Renders the queued notes ahead of the clock into the backend (sound.cpp).
-  void PumpAudio();
+  // Renders the queued notes ahead of the clock into the backend (sound.cpp). With no sound
+  // rendered, in line: every stop of a wait pumps.
+  void PumpAudio() {
+    const int rate = backend_.SampleRate();
+    if (rate > 0) return RenderAudio(rate);
+    const int64_t now = Now();
+    sound_.notes.Drop(now);
+    sound_.rendered_until = std::max(sound_.rendered_until, now);
+  }
+  void RenderAudio(int rate);
   void PutChar(unsigned char c);
   // Writes text at the cursor, wrapping at the last column; no Tick.
   void PutText(std::string_view text);
+  // PutText's runs row by row, once the cursor's row does not show the text already.
+  [[gnu::noinline]] void PutRuns(std::string_view text);
   // Draws the characters of `run` that its cells do not show yet, from column `col` (from 0)
   // of text row `text_row` (from 0) on.
   void DrawCells(int text_row, int col, std::string_view run);
@@ -245,6 +259,7 @@ class Machine : public KeySink, public FrameSource {
   std::string TakeKey();
 
   Backend& backend_;
+  const int64_t* clock_value_ = nullptr;  // the backend's clock, when it may be read so
   Machine* previous_ = nullptr;
 
   struct Screen {
@@ -298,6 +313,7 @@ class Machine : public KeySink, public FrameSource {
   struct Sound {
     PlayState state;
     NoteQueue notes;
+    PlayPieces pieces;  // Play's strings read before
     int64_t rendered_until = 0;
     int64_t rendered_samples = 0;
     std::array<int16_t, 4096> buffer{};

@@ -11,7 +11,8 @@ constexpr double kRampSeconds = 0.0015;
 }  // namespace
 
 bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
-  if (Waiting(now) >= kCapacity) return false;
+  // Fewer notes than that in all cannot be kCapacity waiting.
+  if (size_ >= kCapacity && Waiting(now) >= kCapacity) return false;
   // Only ended notes the audio pump never rendered can fill the storage; they are past.
   if (size_ == kStorage) Drop(now);
   Entry& entry = entries_[Slot(head_ + size_)];
@@ -38,13 +39,6 @@ int64_t NoteQueue::End(int64_t now) const {
 void NoteQueue::Clear() {
   head_ = 0;
   size_ = 0;
-}
-
-void NoteQueue::Drop(int64_t now) {
-  while (size_ > 0 && At(0).End() <= now) {
-    head_ = static_cast<int>(Slot(head_ + 1));
-    --size_;
-  }
 }
 
 void NoteQueue::Render(int64_t from, int rate, int16_t* out, int count) {

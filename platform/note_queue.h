@@ -60,8 +60,14 @@ class NoteQueue {
   // into out, then forgets notes that ended before `from`. Phase runs on from
   // note to note and tones start and stop with a short ramp, so there are no clicks.
   void Render(int64_t from, int rate, int16_t* out, int count);
-  // Forgets notes that ended at or before `now` without rendering them.
-  void Drop(int64_t now);
+  // Forgets notes that ended at or before `now` without rendering them. In line: every stop of
+  // a wait drops.
+  void Drop(int64_t now) {
+    while (size_ > 0 && At(0).End() <= now) {
+      head_ = static_cast<int>(Slot(head_ + 1));
+      --size_;
+    }
+  }
 
  private:
   struct Entry {

@@ -120,6 +120,26 @@ void Emit(NoteSink& sink, const PlayState& state, int index, int length, int dot
 
 }  // namespace
 
+void PlayPieces::Keep(std::string_view mml, const PlayState& before, const PlayState& after,
+                      const Note* notes, size_t count) {
+  if (mml.size() > kLongest || count > kNotes) return;
+  const size_t slot = Slot(mml, before);
+  const size_t pair = slot / 2;
+  // An empty place first, else the one not found last.
+  size_t at = !pieces_[slot].kept       ? slot
+              : !pieces_[slot ^ 1].kept ? slot ^ 1
+                                        : pair * 2 + (recent_[pair] ^ 1u);
+  recent_[pair] = static_cast<uint8_t>(at & 1);
+  Piece& piece = pieces_[at];
+  std::copy(mml.begin(), mml.end(), piece.text.begin());
+  piece.size = static_cast<uint8_t>(mml.size());
+  piece.count = static_cast<uint8_t>(count);
+  piece.before = before;
+  piece.after = after;
+  std::copy(notes, notes + count, piece.notes.begin());
+  piece.kept = true;
+}
+
 void ParsePlay(std::string_view mml, PlayState& state, NoteSink& sink) {
   Reader in(mml);
   for (int c = in.Next(); c != kEnd; c = in.Next()) {

@@ -231,6 +231,27 @@ size_t Machine::PutQuietImages(std::span<const PlacedImage> puts) noexcept {
   return made;
 }
 
+void Machine::PutImageTwice(int x, int y, const ImageBlock& block) {
+  // The two exclusive-ors cancel: with no look at the backend at either put (the count
+  // stays below the limit), only the count and the text rows drawn over are left.
+  if (poll_.counter + 2 < poll_.limit) {
+    uint32_t rows = 0;
+    if (IsFixedBlock<17, 13, 320, 200>(x, y, block)) {
+      rows = detail::kBlockTextRows<3, 13, 200>[static_cast<size_t>(y)];
+    } else if (IsFixedBlock<33, 31, 640, 480>(x, y, block)) {
+      rows = detail::kBlockTextRows<4, 31, 480>[static_cast<size_t>(y)];
+    }
+    if (rows != 0) {
+      poll_.counter += 2;
+      text_.drawn_over |= rows;
+      screen_.dirty = true;
+      return;
+    }
+  }
+  PutImage(x, y, block);
+  PutImage(x, y, block);
+}
+
 void Machine::PutImages(std::span<const PlacedImage> puts) {
   size_t i = 0;
   const size_t n = puts.size();
@@ -332,6 +353,9 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block) {
   machine.GetImage(x1, y1, x2, y2, block);
 }
 void PutImage(int x, int y, const ImageBlock& block) { Machine::Current().PutImage(x, y, block); }
+void PutImageTwice(int x, int y, const ImageBlock& block) {
+  Machine::Current().PutImageTwice(x, y, block);
+}
 void PutImages(std::span<const PlacedImage> puts) { Machine::Current().PutImages(puts); }
 size_t PutQuietImages(std::span<const PlacedImage> puts) noexcept {
   Machine* machine = Machine::Running();

@@ -39,6 +39,9 @@ void GetImage(int x1, int y1, int x2, int y2, ImageBlock& block);
 // Exclusive-or of the block into the screen at (x, y); error 5 when the block does not
 // lie wholly on the screen. Putting a block twice restores the screen. Allocates nothing.
 void PutImage(int x, int y, const ImageBlock& block);
+// PutImage twice at one place: the screen as it was, with the same looks at the backend,
+// errors and text rows drawn over; no pixel is touched when no look falls at either put.
+void PutImageTwice(int x, int y, const ImageBlock& block);
 // PutImage of each block in turn: the same screen, events and errors (an error ends the
 // list at the put that raised it), for less work a put.
 void PutImages(std::span<const PlacedImage> puts);

@@ -1,19 +1,14 @@
 #include "platform/sound.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/machine.h"
 
 namespace fs::platform {
 
-void Machine::PumpAudio() {
-  const int rate = backend_.SampleRate();
+void Machine::RenderAudio(int rate) {
   const int64_t now = Now();
-  if (rate <= 0) {
-    sound_.notes.Drop(now);
-    sound_.rendered_until = std::max(sound_.rendered_until, now);
-    return;
-  }
   if (sound_.rendered_until < now && !sound_.notes.Busy(sound_.rendered_until)) {
     // Nothing was queued since the last sound: the device played silence; carry on from now.
     sound_.rendered_samples = now * rate / 1000000;
@@ -56,10 +51,44 @@ class Machine::PlaySink : public NoteSink {
   Machine& machine_;
 };
 
+// Passes the notes on and notes them down, for a string that may be kept (PlayPieces):
+// one whose every note is background music, so that none waits for room. (A note that waits
+// runs the program's handlers, which could play and read the settings half-way.)
+class Machine::KeepingSink : public NoteSink {
+ public:
+  explicit KeepingSink(Machine& machine) : machine_(machine), sink_(machine) {}
+  void OnNote(const Note& note) override {
+    if (!machine_.sound_.state.background) background_ = false;
+    if (count_ < notes_.size()) notes_[count_] = note;
+    ++count_;
+    sink_.OnNote(note);
+  }
+  bool keepable() const { return background_; }
+  const Note* notes() const { return notes_.data(); }
+  size_t count() const { return count_; }
+
+ private:
+  Machine& machine_;
+  PlaySink sink_;
+  std::array<Note, PlayPieces::kNotes> notes_;
+  size_t count_ = 0;
+  bool background_ = true;
+};
+
 void Machine::Play(std::string_view mml) {
   Tick();
-  PlaySink sink(*this);
-  ParsePlay(mml, sound_.state, sink);
+  if (const PlayPieces::Piece* piece = sound_.pieces.Find(mml, sound_.state)) {
+    // Each note was background music: one with no room is dropped.
+    for (size_t i = 0; i < piece->count; ++i) {
+      sound_.notes.Push(piece->notes[i], Now(), sound_.rendered_until);
+    }
+    sound_.state = piece->after;
+  } else {
+    const PlayState before = sound_.state;
+    KeepingSink sink(*this);
+    ParsePlay(mml, sound_.state, sink);
+    if (sink.keepable()) sound_.pieces.Keep(mml, before, sound_.state, sink.notes(), sink.count());
+  }
   SetPlayCheck(true);
   if (!sound_.state.background) {
     while (sound_.notes.Busy(Now())) Wait(sound_.notes.NextChange(Now()), false);

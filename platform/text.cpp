@@ -115,6 +115,23 @@ void Machine::PutText(std::string_view text) {
   if (text.empty()) return;
   // Marked even when every cell already shows its character, as when each was drawn.
   screen_.dirty = true;
+  // The usual case, text on the cursor's row that its cells show already (a status line
+  // written every frame), here in few registers; all else in PutRuns.
+  const int columns = text_columns();
+  const int col = text_.cursor_col - 1;
+  const int text_row = text_.cursor_row - 1;
+  if (col < columns && text.size() <= static_cast<size_t>(columns - col) &&
+      ((text_.drawn_over >> text_row) & 1) == 0) {
+    const uint16_t* const cells = &text_.cells[static_cast<size_t>(text_row * columns + col)];
+    if (ShownAlready(cells, text.data(), text.size()) == text.size()) {
+      text_.cursor_col += static_cast<int>(text.size());
+      return;
+    }
+  }
+  PutRuns(text);
+}
+
+void Machine::PutRuns(std::string_view text) {
   while (!text.empty()) {
     // Choice: the wrap after the last column is taken lazily, when the next character
     // comes, so a full-width line followed by a new line does not leave an empty row.

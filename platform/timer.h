@@ -25,14 +25,16 @@ constexpr int64_t ReferenceFrameMicros(int64_t frame) {
 // (nothing when it has), then `extra_counts` more counts.
 void PaceFrame(long extra_counts);
 namespace detail {
-// The current machine's tally of the frame's work; nullptr when no machine runs.
-inline int64_t* frame_work = nullptr;
+// Where the work goes while no machine runs: counted, never read.
+inline int64_t work_without_machine = 0;
+// The current machine's tally of the frame's work, else work_without_machine: never null,
+// so that adding to it needs no test.
+inline int64_t* frame_work = &work_without_machine;
 }  // namespace detail
 // Adds the reference PC's time for some work of the program to the frame under way.
-// Does nothing when no machine runs. Inline: every routine call of a frame passes here.
-inline void SpendFrameWork(int64_t micros) noexcept {
-  if (detail::frame_work != nullptr) *detail::frame_work += micros;
-}
+// Does nothing that matters when no machine runs. Inline: every routine call of a frame
+// passes here.
+inline void SpendFrameWork(int64_t micros) noexcept { *detail::frame_work += micros; }
 // That time so far, and setting it again: work done in between (a test that watches the
 // game) then costs the frame nothing. 0, and nothing, when no machine runs.
 int64_t FrameWorkSoFar();

@@ -4,6 +4,7 @@
 // The same script gives the same run, pixel for pixel.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class HeadlessBackend : public HostBackend {
   HostSession& session() override { return session_; }
 
   int64_t NowMicros() override { return now_; }
+  const int64_t* ClockValue() override { return &now_; }
   double StartSecondsSinceMidnight() override { return session_.Seed(kStartSeconds); }
 
   void Present(const Frame& frame) override { session_.Presented(frame); }
@@ -52,6 +54,13 @@ class HeadlessBackend : public HostBackend {
   int64_t QuietUntil(const KeySink& keys) override {
     const int64_t due = session_.QuietUntil(keys);
     return due >= 0 && due < limit_ ? due : limit_;
+  }
+  // What WaitUntil does when no item falls due before `until`: Deliver's looks on the way
+  // would hand nothing on.
+  bool WaitQuietly(int64_t until, KeySink& /*keys*/) override {
+    stall_watch_.Waited();
+    now_ = session_.Pass(std::max(now_, until));
+    return true;
   }
 
   int SampleRate() override { return session_.wav_open() ? kSampleRate : 0; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/errors.h"
 #include "platform/host/gif_writer.h"
 #include "platform/host/key_script.h"
 #include "platform/host/overlay.h"
@@ -73,6 +74,18 @@ class HostSession {
       return;
     }
     DeliverDue(now, keys, waiting);
+  }
+  // The clock moves on to `to` (returned) before the time QuietUntil gave, the program having
+  // read no key since: Deliver where it stands and at `to` would hand nothing on, and does
+  // only this (a stop asked for and an {exit} reached end the run where the clock stands;
+  // the clips take the screen shown meanwhile).
+  int64_t Pass(int64_t to) {
+    TakeStop();
+    if (player_.ExitReached()) [[unlikely]]
+      throw ProgramExit{0};
+    if (to != clip_clock_ && (run_clip_.is_open() || clip_.is_open())) CatchUp(to);
+    clip_clock_ = to;
+    return to;
   }
   // The run ends: the expectations the script still holds are judged on the screen as it
   // is; throws ProgramExit{kExpectationStatus} at the first one not met, or not reached

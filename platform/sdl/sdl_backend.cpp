@@ -40,6 +40,7 @@ SdlBackend::SdlBackend(RunOptions options)
     throw;
   }
   SDL_StartTextInput();
+  SDL_AddEventWatch(&SdlBackend::NoteQueued, this);
   held_.reserve(32);
   audio_ = std::make_unique<SdlAudio>(kSampleRate);
   gamepads_ = std::make_unique<Gamepads>();
@@ -50,11 +51,19 @@ SdlBackend::SdlBackend(RunOptions options)
 }
 
 SdlBackend::~SdlBackend() {
+  SDL_DelEventWatch(&SdlBackend::NoteQueued, this);
   KeepPlace();
   gamepads_.reset();
   audio_.reset();
   screen_.reset();
   SDL_Quit();
+}
+
+// Called as the event is queued, before it is: a poll that comes between takes it at the
+// next one that finds the note.
+int SdlBackend::NoteQueued(void* self, SDL_Event*) {
+  static_cast<SdlBackend*>(self)->events_queued_.store(true, std::memory_order_release);
+  return 0;
 }
 
 bool SdlBackend::has_audio() const { return audio_->open(); }
@@ -216,9 +225,11 @@ void SdlBackend::Poll(KeySink& keys) {
     last_sdl_pump_ = wall;
     SDL_PumpEvents();
   }
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    Handle(event, keys);
+  if (events_queued_.exchange(false, std::memory_order_acquire)) {
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      Handle(event, keys);
+    }
   }
   gamepads_->Repeat(WallMicros(), keys.HasKey() || !held_.empty(),
                     [&](uint16_t code) { Push(keys, code); });
@@ -259,7 +270,8 @@ void SdlBackend::Sleep(int64_t micros, bool wake_on_key) {
     woken = screen_->WaitForEvents(micros, wake_.fd(), false);
     // The next poll asks, unless the display has surely sent nothing.
     const int64_t wall = WallMicros();
-    const bool quiet = wall - last_sdl_pump_ < kQuietPumpMicros && !screen_->DisplayMayHaveEvents();
+    const bool quiet = wall - last_sdl_pump_ < kQuietPumpMicros && !gamepads_->any_open() &&
+                       !screen_->DisplayMayHaveEvents();
     last_pump_ = quiet ? wall : -kPumpMicros;
   } else {
     micros = std::min<int64_t>(micros, 1000000);

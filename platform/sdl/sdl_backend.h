@@ -7,6 +7,7 @@
 // window ends the program (ProgramExit{0}).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,9 +36,11 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   // A timed wait no key ends sleeps without asking the display for events when it is no
   // longer than this (a few frames).
   static constexpr int64_t kBlindSleepMicros = 50000;
-  // After such a sleep SDL is asked for events only when the display sent some, and at
-  // least this often (for what comes another way: a pad plugged in, an input method's text).
-  static constexpr int64_t kQuietPumpMicros = 100000;
+  // After such a sleep SDL is asked for events only when the display sent some or a pad is
+  // open, and at least this often, for what comes another way: a pad plugged in, or an
+  // input method's text that did not come with its key (IBus and Fcitx answer a key with
+  // its text before SDL's pump that handed it over ends).
+  static constexpr int64_t kQuietPumpMicros = 250000;
 
   // Opens the window (and the sound device, when there is one: without it the program
   // runs silently), titled options.title, at options.place_file's place; keys of
@@ -125,6 +128,9 @@ class SdlBackend : public HostBackend, private ProgramClock::Host {
   bool title_recording_ = false;      // the title says that a clip records
   int64_t last_pump_ = -1000000;      // when the display was last asked for events
   int64_t last_sdl_pump_ = -1000000;  // when SDL was last asked
+  // Set as SDL queues an event (on any thread): a poll looks at SDL's queue only then.
+  std::atomic<bool> events_queued_{true};
+  static int NoteQueued(void* self, SDL_Event* event);
 
   HostSession session_;
   // Held while the program is in SDL (a poll, a wait, a present), so that LookWhileBusy

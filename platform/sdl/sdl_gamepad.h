@@ -37,6 +37,8 @@ class Gamepads {
   // The repeat of a held direction, when it is due: to `key` unless a key still waits
   // (`waiting`), when this one is skipped.
   void Repeat(int64_t now, bool waiting, const KeyOut& key);
+  // true while a pad is open: its events are read only by asking SDL for events.
+  bool any_open() const { return !open_.empty(); }
   // When the next repeat is due, or -1 when no direction is held.
   int64_t NextRepeat() const { return repeat_code_ != 0 ? next_repeat_ : -1; }
 

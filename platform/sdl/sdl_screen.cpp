@@ -150,8 +150,6 @@ SdlScreen::~SdlScreen() {
 
 bool SdlScreen::DisplayMayHaveEvents() {
   if (display_socket_ < 0 || queued_ == nullptr || display_ == nullptr) return true;
-  // A pad's events are read only by pumping.
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0) return true;
   pollfd fd{display_socket_, POLLIN, 0};
   const bool unread = poll(&fd, 1, 0) != 0;
   if (!unread && queued_(display_) == 0) return false;

@@ -20,8 +20,6 @@ struct XShmPixels::Api {
   decltype(&XSync) sync = nullptr;
   decltype(&XFlush) flush = nullptr;
   decltype(&XGetWindowAttributes) window_attributes = nullptr;
-  decltype(&XNextRequest) next_request = nullptr;
-  decltype(&XLastKnownRequestProcessed) last_processed = nullptr;
   decltype(&XSetErrorHandler) set_error_handler = nullptr;
   decltype(&XDisplayString) display_string = nullptr;
   decltype(&XEventsQueued) events_queued = nullptr;
@@ -34,7 +32,6 @@ struct XShmPixels::Api {
   decltype(&XShmAttach) attach = nullptr;
   decltype(&XShmDetach) detach = nullptr;
   decltype(&XShmPutImage) put = nullptr;
-  decltype(&XShmGetEventBase) event_base = nullptr;
 
   static const Api* Load() {
     static const Api api = [] {
@@ -50,16 +47,13 @@ struct XShmPixels::Api {
           take(x11, a.create_gc, "XCreateGC") && take(x11, a.free_gc, "XFreeGC") &&
           take(x11, a.sync, "XSync") && take(x11, a.flush, "XFlush") &&
           take(x11, a.window_attributes, "XGetWindowAttributes") &&
-          take(x11, a.next_request, "XNextRequest") &&
-          take(x11, a.last_processed, "XLastKnownRequestProcessed") &&
           take(x11, a.set_error_handler, "XSetErrorHandler") &&
           take(x11, a.display_string, "XDisplayString") &&
           take(x11, a.events_queued, "XEventsQueued") && take(x11, a.queue_length, "XQLength") &&
           take(x11, a.peek_event, "XPeekEvent") && take(x11, a.next_event, "XNextEvent") &&
           take(x11, a.intern_atom, "XInternAtom") && take(xext, a.query, "XShmQueryExtension") &&
           take(xext, a.create_image, "XShmCreateImage") && take(xext, a.attach, "XShmAttach") &&
-          take(xext, a.detach, "XShmDetach") && take(xext, a.put, "XShmPutImage") &&
-          take(xext, a.event_base, "XShmGetEventBase");
+          take(xext, a.detach, "XShmDetach") && take(xext, a.put, "XShmPutImage");
       if (!all) a.put = nullptr;  // the libraries stay loaded: SDL uses them too
       return a;
     }();
@@ -105,7 +99,6 @@ std::unique_ptr<XShmPixels> XShmPixels::For(SDL_Window* window) {
   pixels->window_ = info.info.x11.window;
   pixels->visual_ = attributes.visual;
   pixels->depth_ = attributes.depth;
-  pixels->completion_ = api->event_base(display) + ShmCompletion;
   pixels->user_time_ = api->intern_atom(display, "_NET_WM_USER_TIME", False);
   pixels->gc_ = api->create_gc(display, info.info.x11.window, 0, nullptr);
   pixels->segment_ = new XShmSegmentInfo{};
@@ -133,19 +126,11 @@ void XShmPixels::Release() {
   image_ = nullptr;
   pixels_ = nullptr;
   width_ = height_ = pitch_ = 0;
-  last_put_ = 0;
 }
 
 bool XShmPixels::Prepare(int width, int height) {
   auto* display = static_cast<Display*>(display_);
-  if (image_ != nullptr && width == width_ && height == height_) {
-    // Written only once the server has read the last put; a frame later it has.
-    if (last_put_ != 0 && static_cast<long>(api_->last_processed(display) - last_put_) < 0) {
-      api_->sync(display, False);
-    }
-    last_put_ = 0;
-    return true;
-  }
+  if (image_ != nullptr && width == width_ && height == height_) return true;
   Release();
   if (width <= 0 || height <= 0 || gc_ == nullptr) return false;
   auto* segment = static_cast<XShmSegmentInfo*>(segment_);
@@ -194,12 +179,9 @@ bool XShmPixels::Prepare(int width, int height) {
 void XShmPixels::Put(const std::vector<SDL_Rect>& rects) {
   if (image_ == nullptr || rects.empty()) return;
   auto* display = static_cast<Display*>(display_);
-  // Each put is answered with a completion event: the program reads it with its next
-  // events, and so learns without asking that the server has taken the pixels.
   for (const SDL_Rect& r : rects) {
-    last_put_ = api_->next_request(display);
     api_->put(display, window_, static_cast<GC>(gc_), static_cast<XImage*>(image_), r.x, r.y, r.x,
-              r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), True);
+              r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), False);
   }
   api_->flush(display);
 }
@@ -211,10 +193,8 @@ bool XShmPixels::TakeOwnEvents(bool read) {
   while (api_->queue_length(display) > 0) {
     XEvent event;
     api_->peek_event(display, &event);
-    const bool own = (event.type == completion_ &&
-                      reinterpret_cast<const XShmCompletionEvent&>(event).drawable == window_) ||
-                     (event.type == PropertyNotify && event.xproperty.window == window_ &&
-                      event.xproperty.atom == user_time_ && user_time_ != 0);
+    const bool own = event.type == PropertyNotify && event.xproperty.window == window_ &&
+                     event.xproperty.atom == user_time_ && user_time_ != 0;
     if (!own) return false;
     api_->next_event(display, &event);
   }

@@ -1,7 +1,9 @@
 // A window's pixels in memory shared with the X server, put on the screen without waiting
-// for the server: the next frame waits only if the server has not yet taken the last one,
-// which it has long done a frame later. (SDL's own window pixels wait for the server at
-// every update: a round trip, and a wake-up of the program, each frame.)
+// for the server and without its word that a put is done (which the program would have to
+// read a frame later). A server a whole frame behind may take a put's pixels while the next
+// frame writes them: it then shows newer pixels, which the next put, sent right after,
+// puts right. (SDL's own window pixels wait for the server at every update: a round trip,
+// and a wake-up of the program, each frame.)
 #pragma once
 
 #include <cstdint>
@@ -22,18 +24,19 @@ class XShmPixels {
   XShmPixels(const XShmPixels&) = delete;
   XShmPixels& operator=(const XShmPixels&) = delete;
 
-  // Makes the pixels `width` x `height` (new ones when the size changed) and waits until the
-  // server has taken what was last put, so that they may be written; false when they
+  // Makes the pixels `width` x `height` (new ones when the size changed); false when they
   // cannot be made.
   bool Prepare(int width, int height);
   uint32_t* pixels() const { return pixels_; }
   int pitch() const { return pitch_; }  // in pixels
-  // Puts these rectangles of the pixels on the window.
+  // Puts these rectangles of the pixels on the window. What the sending finds waiting on
+  // the display's socket the X library reads into its queue, where SDL and TakeOwnEvents
+  // look.
   void Put(const std::vector<SDL_Rect>& rects);
   // Takes from the head of the X library's queue, after reading what waits on the display's
-  // socket when `read`, the events the window brings on itself that SDL does nothing with:
-  // the server's word that a put is done, and the change of the time of the last input,
-  // which SDL sets on the window at each key pressed. true when no other event is queued.
+  // socket when `read`, the event the window brings on itself that SDL does nothing with:
+  // the change of the time of the last input, which SDL sets on the window at each key
+  // pressed. true when no other event is queued.
   bool TakeOwnEvents(bool read);
 
   struct Api;
@@ -47,7 +50,6 @@ class XShmPixels {
   unsigned long window_ = 0;
   void* visual_ = nullptr;
   int depth_ = 0;
-  int completion_ = -1;          // the event type of a put done
   unsigned long user_time_ = 0;  // the atom _NET_WM_USER_TIME, 0: none
   void* gc_ = nullptr;
   void* image_ = nullptr;
@@ -56,7 +58,6 @@ class XShmPixels {
   int width_ = 0;
   int height_ = 0;
   int pitch_ = 0;
-  unsigned long last_put_ = 0;  // the request that put them last, 0: none waits
 };
 
 }  // namespace fs::platform

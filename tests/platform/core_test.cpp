@@ -458,6 +458,25 @@ TEST_F(CoreTest, TextWrittenOverTextShowsEveryChangedCharacter) {
   }
 }
 
+// After a row written to its last column the cursor waits past it: text then goes on at
+// the next row, also when the cells there show that text already (nothing to draw, but
+// the cursor must still move on to the next row).
+TEST_F(CoreTest, TextAfterAFullRowGoesOnAtTheNextRowThatShowsItAlready) {
+  for (int mode : {13, 12}) {
+    SetMode(mode);
+    const int columns = TextColumns();
+    Locate(5, 1);
+    Print("AB");
+    Locate(4, columns - 1);
+    Print("xy");  // the cursor now waits past the last column of row 4
+    Print("AB");
+    EXPECT_EQ(CursorRow(), 5) << mode;
+    Print("CD");
+    EXPECT_TRUE(ShowsText(5, 1, "ABCD")) << mode;
+    EXPECT_TRUE(ShowsText(4, columns - 1, "xy")) << mode;
+  }
+}
+
 // A scroll moves the text and what is known of it: each row shows whatever is written
 // on it next, the text it had before the scroll or the text that moved onto it.
 TEST_F(CoreTest, TextKnownAcrossAScroll) {
@@ -667,6 +686,92 @@ TEST_F(CoreTest, FramePaceAndCounts) {
   const int64_t late = backend.clock;
   PaceFrame(0);
   EXPECT_EQ(backend.clock, late);
+}
+
+// PutImageTwice against two PutImage calls, on two machines run the same way: the same
+// screen, the same looks at the backend (a count of its polls) at every step, the same
+// errors. Sprite blocks of both modes at many counts of operations since the last look,
+// text drawn under them, a block of another size and one partly off the screen.
+TEST(PutImageTwiceTest, DoesWhatTwoPutsDo) {
+  struct CountingBackend : TestBackend {
+    int polls = 0;
+    void Poll(KeySink& keys) override {
+      ++polls;
+      TestBackend::Poll(keys);
+    }
+  };
+  struct Run {
+    CountingBackend backend;
+    std::vector<int> polls;
+    std::vector<uint8_t> screen;
+    std::vector<int> errors;
+  };
+  for (const int mode : {13, 12}) {
+    const int w = mode == 13 ? 17 : 33, h = mode == 13 ? 13 : 31;
+    const auto play = [&](Run& run, bool twice) {
+      Machine machine(run.backend);
+      SetMode(mode);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) SetPixel(x, y, (x * 3 + y) % 7 + 1);
+      }
+      ImageBlock sprite, other;
+      GetImage(0, 0, w - 1, h - 1, sprite);
+      GetImage(0, 0, 9, 4, other);
+      const auto put = [&](int x, int y, const ImageBlock& block) {
+        const int error = RaisedNumber([&] {
+          if (twice) {
+            PutImageTwice(x, y, block);
+          } else {
+            PutImage(x, y, block);
+            PutImage(x, y, block);
+          }
+        });
+        if (error != 0) run.errors.push_back(error);
+      };
+      for (int i = 0; i < 150; ++i) {
+        if (i % 5 == 0) {
+          Locate(2, 3);
+          Print("Score " + std::to_string(i));
+        }
+        put(8 + i % 40, i % 3 * 6, sprite);
+        if (i % 7 == 0) put(50, 20, other);
+        if (i % 11 == 0) put(-3, 10, sprite);
+        if (i % 13 == 0) PaceFrame(0);
+        run.polls.push_back(run.backend.polls);
+      }
+      const Frame frame = machine.CurrentFrame();
+      run.screen.assign(frame.pixels, frame.pixels + frame.width * frame.height);
+    };
+    Run two_puts, twice;
+    play(two_puts, false);
+    play(twice, true);
+    EXPECT_EQ(twice.polls, two_puts.polls) << mode;
+    EXPECT_EQ(twice.screen, two_puts.screen) << mode;
+    EXPECT_EQ(twice.errors, two_puts.errors) << mode;
+    EXPECT_FALSE(two_puts.errors.empty());
+  }
+}
+
+// Work is counted into the newest machine; once it is gone, into the one made before it;
+// with no machine at all it goes nowhere that matters (and nothing breaks).
+TEST(FrameWorkTest, GoesToTheNewestMachineAndNowhereWithoutOne) {
+  SpendFrameWork(5);
+  EXPECT_EQ(FrameWorkSoFar(), 0);
+  {
+    TestBackend outer_backend;
+    Machine outer(outer_backend);
+    SpendFrameWork(7);
+    {
+      TestBackend inner_backend;
+      Machine inner(inner_backend);
+      SpendFrameWork(3);
+      EXPECT_EQ(FrameWorkSoFar(), 3);
+    }
+    SpendFrameWork(1);
+    EXPECT_EQ(FrameWorkSoFar(), 8);
+  }
+  SpendFrameWork(5);
+  EXPECT_EQ(FrameWorkSoFar(), 0);
 }
 
 TEST_F(CoreTest, AFrameLastsAsLongAsItsWorkOnTheReferencePc) {

@@ -2,13 +2,19 @@
 // with a sound device the note changes where no handler runs: a program must see every key,
 // handler and time limit at the same time on the clock as when the wait stops at each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host/key_script.h"
+#include "platform/host/stop_watch.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -54,19 +60,30 @@ struct Outcome {
   int status = -1;
   int64_t end = 0;
   int waits = 0;
+  std::string clip;  // the bytes of the clip's GIF file
 };
 
-// Paced frames with a function-key handler that reads a key, a play handler that now and
-// then plays nothing (it then runs at every stop) or reads a key, keys read every few frames
-// (the buffer fills), sleeps and waits for a key.
-Outcome RunProgram(const std::string& script, double seconds, Stops stops) {
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Paced frames with a function-key handler that reads a key, a play handler that draws, now
+// and then plays nothing (it then runs at every stop) or reads a key, keys read every few
+// frames (the buffer fills), sleeps and waits for a key; the first 100 frames into a clip. The
+// play handler asks the run to stop (as Ctrl+C does) at its `stop_at`th run (0: never).
+Outcome RunProgram(const std::string& script, double seconds, Stops stops, int stop_at = 0) {
   RunOptions options;
   options.script = ParseKeyScript(script);
   options.seconds = seconds;
   options.stall_seconds = 0;
-  CountingBackend backend(std::move(options), stops);
+  const std::string clip = ::testing::TempDir() + "quiet_wait_" + std::to_string(getpid()) + "_" +
+                           std::to_string(static_cast<int>(stops)) + ".gif";
+  const StopWatch watch(
+      "quiet_wait_test", [] {}, [] {});  // no stop asked yet
   Outcome run;
   {
+    CountingBackend backend(std::move(options), stops);
     Machine machine(backend);
     auto at = [&](const std::string& what) {
       run.trace.push_back(std::to_string(machine.Now()) + " " + what);
@@ -81,13 +98,17 @@ Outcome RunProgram(const std::string& script, double seconds, Stops stops) {
       int pieces = 0;
       OnPlay(2, [&] {
         at("play " + std::to_string(NotesWaiting()));
-        if (++pieces % 4 == 0) at("play read '" + ReadKey() + "'");
+        SetPixel(pieces % 320, 3, 1 + pieces % 15);
+        if (++pieces == stop_at) RequestStop(SIGTERM);
+        if (pieces % 4 == 0) at("play read '" + ReadKey() + "'");
         if (pieces % 3 != 0) Play("L32CD");
       });
       Play("MBT200L16CDEFG");
       PlayEventsOn();
       SetPixel(1, 1, 15);  // the screen waits to be presented
+      backend.session().StartClip(clip, machine.Now());
       for (int frame = 0; frame < 300; ++frame) {
+        if (frame == 100) backend.session().StopClip(machine.Now());
         const bool slow = frame >= 20 && frame < 70;  // long frames in which only handlers read
         SpendFrameWork(slow ? 100000 : frame % 7 * 9000);
         PaceFrame(frame % 11 == 0 ? 25000 : 0);
@@ -104,8 +125,11 @@ Outcome RunProgram(const std::string& script, double seconds, Stops stops) {
       run.status = e.status;
     }
     run.end = machine.Now();
+    backend.session().CloseClips(run.end);
+    run.waits = backend.waits;
   }
-  run.waits = backend.waits;
+  run.clip = FileBytes(clip);
+  std::remove(clip.c_str());
   return run;
 }
 
@@ -126,6 +150,21 @@ TEST_P(QuietWaitTest, EverythingHappensWhenItDidWithEveryStop) {
   EXPECT_EQ(quick.end, stopping.end);
   EXPECT_LT(quick.waits, stopping.waits) << "no stop was passed";
   EXPECT_GT(stopping.trace.size(), 30u);
+  EXPECT_TRUE(quick.clip == stopping.clip) << "the clips differ";
+  EXPECT_GT(stopping.clip.size(), 1000u);
+}
+
+// A stop asked for in a handler that runs in a wait ends the run where the clock stands, at
+// the wait's next look at the backend, whether the wait stops at every stop or not.
+TEST(QuietWaitStopTest, AStopAskedInAHandlerEndsTheRunAtTheSameTime) {
+  for (const int stop_at : {5, 30}) {
+    const Outcome stopping = RunProgram("{wait 0.1}a{wait 3}b", 600, Stops::kEvery, stop_at);
+    const Outcome quick = RunProgram("{wait 0.1}a{wait 3}b", 600, Stops::kQuiet, stop_at);
+    EXPECT_EQ(stopping.status, 128 + SIGTERM) << stop_at;
+    EXPECT_EQ(quick.status, stopping.status) << stop_at;
+    EXPECT_EQ(quick.end, stopping.end) << stop_at;
+    EXPECT_EQ(quick.trace, stopping.trace) << stop_at;
+  }
 }
 
 // With a sound device, a wait stops at the note changes where the play handler runs (the

@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs::platform {
 namespace {
@@ -181,6 +184,7 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
     const Case cases[] = {
         {"a put", true, nullptr, false, true},
         {"a put, a key behind it", true, nullptr, true, false},
+        {"a key waiting as a put goes out", true, nullptr, true, false},
         {"the last input's time", false, "_NET_WM_USER_TIME", false, true},
         {"the last input's time, a key behind it", false, "_NET_WM_USER_TIME", true, false},
         {"another property", false, "FS_TEST", false, false},
@@ -188,6 +192,21 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       ASSERT_TRUE(settled());
+      const bool key_first = std::string(c.what).starts_with("a key waiting");
+      const auto send_key = [&] {
+        XEvent event{};
+        event.type = KeyPress;
+        event.xkey.window = info.info.x11.window;
+        event.xkey.keycode = 38;
+        event.xkey.same_screen = True;
+        XSendEvent(other, info.info.x11.window, False, KeyPressMask, &event);
+        XSync(other, False);
+      };
+      if (key_first) {
+        // On the window's socket, unread, when the put's flush reads what waits there.
+        send_key();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
       if (c.put) {
         pixels[0] = static_cast<uint8_t>(pixels[0] ^ 1);
         screen.Show(Frame{320, 200, pixels.data(), &palette});
@@ -200,15 +219,7 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
         XSync(other, False);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      if (c.key_behind) {
-        XEvent event{};
-        event.type = KeyPress;
-        event.xkey.window = info.info.x11.window;
-        event.xkey.keycode = 38;
-        event.xkey.same_screen = True;
-        XSendEvent(other, info.info.x11.window, False, KeyPressMask, &event);
-        XFlush(other);
-      }
+      if (c.key_behind && !key_first) send_key();
       if (!c.taken) {
         EXPECT_TRUE(seen_within_a_second());
         EXPECT_TRUE(screen.DisplayMayHaveEvents()) << "left for SDL";
@@ -222,6 +233,61 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
       EXPECT_TRUE(quiet);
     }
     XCloseDisplay(other);
+  }
+  SDL_Quit();
+}
+
+// In a real X window: frames put one right after another, without waiting for the server,
+// end with the window showing the last of them, whatever the server had read of the pixels
+// by the time the next frame wrote them.
+TEST(DisplayEventsTest, FramesPutOneAfterAnotherEndShowingTheLast) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver == nullptr || std::string(driver) != "x11" || std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
+  }
+  unsetenv("SDL_RENDER_DRIVER");
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  {
+    SdlScreen screen("fstest");
+    ASSERT_FALSE(screen.uses_renderer());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(screen.window(), &info), SDL_TRUE);
+    Display* display = info.info.x11.display;
+    XSync(display, False);
+    std::array<Rgb6, 256> palette{};
+    palette[1] = {63, 0, 0};
+    palette[2] = {0, 0, 63};
+    std::vector<uint8_t> pixels(320 * 200, 0);
+    // Each frame moves a red band down a row and paints the rows it left blue, so every
+    // frame changes the rows the one before it put; every other frame the server catches up.
+    for (int band = 0; band < 120; ++band) {
+      for (int y = 0; y < 200; ++y) {
+        const uint8_t colour = y >= band && y < band + 20 ? 1 : (y < band ? 2 : 0);
+        std::fill_n(pixels.begin() + y * 320, 320, colour);
+      }
+      screen.Show(Frame{320, 200, pixels.data(), &palette});
+      if (band % 2 == 0) XSync(display, False);
+    }
+    XSync(display, False);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(screen.window(), &width, &height);
+    XImage* image = XGetImage(display, info.info.x11.window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const PixelRect shown = FitFourByThree(width, height);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      const uint8_t colour = pixels[static_cast<size_t>(y) * 320];
+      const uint32_t want = colour == 1 ? 0xFF0000u : colour == 2 ? 0x0000FFu : 0u;
+      // The middle of the row's block of window pixels, at its left, middle and right.
+      const int wy = shown.y + (2 * y + 1) * shown.h / 400;
+      for (const int wx : {shown.x + 1, shown.x + shown.w / 2, shown.x + shown.w - 2}) {
+        if ((XGetPixel(image, wx, wy) & 0xFFFFFF) != want) ++wrong;
+      }
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0);
   }
   SDL_Quit();
 }

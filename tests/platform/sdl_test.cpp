@@ -1,12 +1,15 @@
 // The window backend on SDL's dummy drivers: it opens, presents, polls, keeps time,
 // types a key script and records the keys it hands on.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -123,6 +126,32 @@ TEST_F(SdlTest, AScriptedKeyWaitsForRoomAndTheTimeLimitEndsTheRun) {
   const auto replay = ParseKeyScript(backend.RecordedScript());
   ASSERT_FALSE(replay.empty());
   EXPECT_EQ(replay.back().kind, KeyScriptItem::Kind::kExit);
+}
+
+// A poll that does not ask the display (one came a moment ago) still takes what SDL queued
+// since, from this thread or another.
+TEST_F(SdlTest, EventsQueuedBetweenTheDisplaysPumpsAreTaken) {
+  RunOptions options;
+  options.title = "fstest";
+  SdlBackend backend(std::move(options));
+  SinkWithRoom keys(15);
+  const auto text = [](char c) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.text[0] = c;
+    SDL_PushEvent(&event);
+  };
+  for (const char* keys_in : {"q", "rs"}) {
+    SCOPED_TRACE(keys_in);
+    keys.keys.clear();
+    backend.Poll(keys);
+    text(keys_in[0]);
+    if (keys_in[1] != '\0') std::thread([&] { text(keys_in[1]); }).join();
+    backend.Poll(keys);  // held until the program waits
+    backend.WaitUntil(backend.NowMicros(), false, keys);
+    std::vector<uint16_t> want(keys_in, keys_in + std::strlen(keys_in));
+    EXPECT_EQ(keys.keys, want);
+  }
 }
 
 TEST(WindowPlaceTest, ReadsFourWholeNumbersOfAWindowThatCanBe) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/machine.h"
@@ -124,6 +126,52 @@ TEST(SoundTest, UnreadableMusicIsAnIllegalFunctionCall) {
   } catch (const BasicError& e) {
     EXPECT_EQ(e.number(), kIllegalFunctionCall);
   }
+}
+
+// Pieces played again under other settings, and some that may not be remembered (a
+// foreground note, one that waits for room, a bad piece, one too long or of too many notes),
+// sound and count exactly as the same pieces made unlike each other with blanks (which the
+// reader skips) that no two share.
+TEST(SoundTest, PiecesPlayedAgainSoundAsPiecesNeverPlayedBefore) {
+  const std::string forty(40, 'C');
+  const std::string tune =
+      "MBL64T255O1|AB|CD|G>|AB|CD|G>|AB|CD|L32|AB|CD|T180|AB|MS|AB|ML|AB|MN|AB|<|"
+      "AB|N40|AB.|AB|P8|N40|MF|AB|MB|MFAB|MB|" +
+      forty +
+      "|MFAB|MB|AB|"
+      "ABCDEFGAB|ABCDEFGAB|A B C D E F G A|A B C D E F G A|O3|AB|" +
+      forty + "|AB|AB|AX|AB|AX|O6B#|O1AB|AB|MBO1AB";
+  std::vector<std::string> pieces;
+  for (size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
+    bar = tune.find('|', from);
+    pieces.push_back(tune.substr(from, bar - from));
+  }
+  const auto play = [&pieces](bool unlike) {
+    TestBackend backend;
+    backend.rate = 44100;
+    std::vector<std::string> heard;
+    {
+      Machine machine(backend);
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string piece = unlike ? pieces[i] + std::string(i + 1, ' ') : pieces[i];
+        try {
+          Play(piece);
+        } catch (const BasicError& e) {
+          heard.push_back("error " + std::to_string(e.number()));
+        }
+        heard.push_back(std::to_string(machine.Now()) + " " + std::to_string(NotesWaiting()));
+        if (i % 3 == 2) WaitCounts(20000);
+      }
+      Sleep(5);
+    }
+    return std::make_pair(heard, backend.audio);
+  };
+  const auto [heard, audio] = play(false);
+  const auto [unlike_heard, unlike_audio] = play(true);
+  EXPECT_EQ(heard, unlike_heard);
+  ASSERT_EQ(audio.size(), unlike_audio.size());
+  EXPECT_TRUE(audio == unlike_audio) << "the sound differs";
+  EXPECT_GT(audio.size(), 44100u);
 }
 
 }  // namespace
