@@ -176,6 +176,11 @@ int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on
   };
   int64_t from = now;
   if (handler) {
+    // Where the handler runs next or the wait ends: when the input comes after it, the loop
+    // below would pass every change before it.
+    const int64_t due = poll_.in_handler ? -1 : sound_.notes.FirstLow(now, sound_.threshold);
+    const int64_t stop = due >= 0 && (until < 0 || due < until) ? due : until;
+    if (stop >= 0 && quiet >= stop) return stop;
     int64_t end = 0;
     const auto found = sound_.notes.FindChange(now, [&](int64_t change, int waiting, bool busy) {
       const bool at_until = until >= 0 && until <= change;

@@ -53,6 +53,7 @@ void SdlAudio::Queue(const int16_t* samples, size_t count, int64_t pad_to_micros
   SDL_LockAudioDevice(device_);
   stream_->Queue(samples, count, pad_to, Micros());
   SDL_UnlockAudioDevice(device_);
+  if (count > 0) last_queued_ = Micros();
   if (held_ && count > 0) {
     held_ = false;
     SDL_UnlockAudioDevice(device_);
@@ -60,7 +61,9 @@ void SdlAudio::Queue(const int16_t* samples, size_t count, int64_t pad_to_micros
 }
 
 void SdlAudio::Idle() {
-  if (device_ == 0 || held_) return;
+  // Sound handed over since then is still to be played, or was not long ago: no need to
+  // take the device's lock (at every frame's sleep) to learn so.
+  if (device_ == 0 || held_ || Micros() - last_queued_ < kIdleMicros) return;
   // The device's thread takes the lock before each pull: while this thread keeps it, the
   // device plays nothing and its thread sleeps.
   SDL_LockAudioDevice(device_);

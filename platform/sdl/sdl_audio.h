@@ -57,8 +57,9 @@ class SdlAudio {
   uint32_t device_ = 0;
   uint64_t counter_start_ = 0;
   uint64_t counter_rate_ = 1;
-  std::optional<AudioStream> stream_;  // made once the device's buffer size is known
-  bool held_ = false;                  // this thread keeps the device locked
+  std::optional<AudioStream> stream_;   // made once the device's buffer size is known
+  bool held_ = false;                   // this thread keeps the device locked
+  int64_t last_queued_ = -kIdleMicros;  // when samples were last handed over
 };
 
 }  // namespace fs::platform

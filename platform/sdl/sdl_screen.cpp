@@ -150,10 +150,9 @@ SdlScreen::~SdlScreen() {
 
 bool SdlScreen::DisplayMayHaveEvents() {
   if (display_socket_ < 0 || queued_ == nullptr || display_ == nullptr) return true;
+  if (shared_ != nullptr) return !shared_->OnlyOwnEventsWaiting(display_socket_);
   pollfd fd{display_socket_, POLLIN, 0};
-  const bool unread = poll(&fd, 1, 0) != 0;
-  if (!unread && queued_(display_) == 0) return false;
-  return shared_ == nullptr || !shared_->TakeOwnEvents(unread);
+  return poll(&fd, 1, 0) != 0 || queued_(display_) != 0;
 }
 
 bool SdlScreen::WaitForEvents(int64_t micros, int wake, bool events) {

@@ -51,9 +51,9 @@ class SdlScreen {
   bool WaitForEvents(int64_t micros, int wake, bool events);
   // false only when the display has surely sent nothing since it was last asked (nothing
   // waits on its socket nor in the X library's queue) but what the window brought on
-  // itself, which it takes (XShmPixels::TakeOwnEvents). One system call, two more when the
-  // socket has something, where asking SDL costs half a dozen. (A pad's events come
-  // another way: its owner asks SDL while one is open.)
+  // itself and SDL does nothing with (XShmPixels::OnlyOwnEventsWaiting). One system call,
+  // where asking SDL costs half a dozen. (A pad's events come another way: its owner asks
+  // SDL while one is open.)
   bool DisplayMayHaveEvents();
   // Draws what the window shows again, whole: it was exposed or resized.
   void Redraw();

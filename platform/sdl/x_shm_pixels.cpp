@@ -7,7 +7,10 @@
 #include <dlfcn.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 
+#include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace fs::platform {
@@ -186,17 +189,31 @@ void XShmPixels::Put(const std::vector<SDL_Rect>& rects) {
   api_->flush(display);
 }
 
-bool XShmPixels::TakeOwnEvents(bool read) {
+bool XShmPixels::OnlyOwnEventsWaiting(int socket) {
   auto* display = static_cast<Display*>(display_);
-  if (read) api_->events_queued(display, QueuedAfterReading);
+  const auto own = [this](int type, unsigned long window, unsigned long atom) {
+    return type == PropertyNotify && window == window_ && atom == user_time_ && user_time_ != 0;
+  };
   // Only from the head: what came before another event stays in order behind it.
   while (api_->queue_length(display) > 0) {
     XEvent event;
     api_->peek_event(display, &event);
-    const bool own = event.type == PropertyNotify && event.xproperty.window == window_ &&
-                     event.xproperty.atom == user_time_ && user_time_ != 0;
-    if (!own) return false;
+    if (!own(event.type, event.xproperty.window, event.xproperty.atom)) return false;
     api_->next_event(display, &event);
+  }
+  // On the socket, events as the server sends them, 32 bytes each in the client's byte order
+  // (the type, a byte, then for a property's change the window and the atom, 4 bytes each,
+  // from the 5th byte on). Anything else (a reply, an error, a longer event, a piece the X
+  // library has read the first part of) fails the test and is left for SDL.
+  std::array<uint8_t, 1024> waiting;
+  const ssize_t n = recv(socket, waiting.data(), waiting.size(), MSG_PEEK | MSG_DONTWAIT);
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+  if (n == 0 || n % 32 != 0 || static_cast<size_t>(n) == waiting.size()) return false;
+  for (ssize_t at = 0; at < n; at += 32) {
+    uint32_t window = 0, atom = 0;
+    std::memcpy(&window, waiting.data() + at + 4, sizeof window);
+    std::memcpy(&atom, waiting.data() + at + 8, sizeof atom);
+    if (!own(waiting[static_cast<size_t>(at)], window, atom)) return false;
   }
   return true;
 }

@@ -30,14 +30,16 @@ class XShmPixels {
   uint32_t* pixels() const { return pixels_; }
   int pitch() const { return pitch_; }  // in pixels
   // Puts these rectangles of the pixels on the window. What the sending finds waiting on
-  // the display's socket the X library reads into its queue, where SDL and TakeOwnEvents
-  // look.
+  // the display's socket the X library reads into its queue, where SDL and
+  // OnlyOwnEventsWaiting look.
   void Put(const std::vector<SDL_Rect>& rects);
-  // Takes from the head of the X library's queue, after reading what waits on the display's
-  // socket when `read`, the event the window brings on itself that SDL does nothing with:
-  // the change of the time of the last input, which SDL sets on the window at each key
-  // pressed. true when no other event is queued.
-  bool TakeOwnEvents(bool read);
+  // true when nothing waits for SDL, neither in the X library's queue nor on the display's
+  // `socket`, but the event the window brings on itself that SDL does nothing with: the
+  // change of the time of the last input, which SDL sets on the window at each key pressed.
+  // Those at the head of the queue are taken; those on the socket are only looked at (SDL
+  // reads them with the next events), which costs one system call where reading them
+  // through the X library costs a dozen times that.
+  bool OnlyOwnEventsWaiting(int socket);
 
   struct Api;
 

@@ -28,7 +28,7 @@ TEST(NoteQueue, FindChangeVisitsWhatNextChangeStepsThrough) {
   ASSERT_TRUE(q.Push(Tone(330, 500, 600), 0, 0));
   ASSERT_TRUE(q.Push(Tone(330, 500, 600), 0, 2500));  // starts late, at 2500
   ASSERT_TRUE(q.Push(Tone(220, 0, 0), 0, 0));
-  for (int64_t from : {0, 999, 1000, 1300, 1600, 2000, 3100, 3200}) {
+  for (int64_t from : {-1, 0, 999, 1000, 1300, 1600, 2000, 2499, 2500, 3099, 3100, 3200}) {
     SCOPED_TRACE(from);
     struct Change {
       int64_t at;
@@ -48,6 +48,13 @@ TEST(NoteQueue, FindChangeVisitsWhatNextChangeStepsThrough) {
                            }),
               -1);
     EXPECT_TRUE(found == stepped) << found.size() << " found, " << stepped.size() << " stepped";
+    // The first moment below a mark while a note sounds, for every mark.
+    for (int threshold = 0; threshold <= 8; ++threshold) {
+      EXPECT_EQ(q.FirstLow(from, threshold),
+                q.FindChange(from, [&](int64_t, int waiting,
+                                       bool busy) { return busy && waiting < threshold; }))
+          << "threshold " << threshold;
+    }
     // It stops where it is told to, and says where.
     if (stepped.size() > 1) {
       int calls = 0;

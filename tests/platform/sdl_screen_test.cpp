@@ -168,9 +168,10 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
       SDL_PumpEvents();
       EXPECT_FALSE(screen.DisplayMayHaveEvents());
     }
-    // What the window brings on itself and SDL does nothing with is taken without SDL (the
-    // server's word that a put is done; the time of the last input, which SDL sets on the
-    // window at each key pressed), and what comes behind it is still seen.
+    // What the window brings on itself and SDL does nothing with needs no pump (the time of
+    // the last input, which SDL sets on the window at each key pressed: looked at on the
+    // socket, left there for SDL), and what comes behind it is still seen; a put brings
+    // nothing.
     std::array<Rgb6, 256> palette{};
     palette[1] = {63, 0, 0};
     std::vector<uint8_t> pixels(320 * 200, 1);
@@ -179,7 +180,8 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
       bool put;
       const char* property;  // changed on the window from the other connection
       bool key_behind;
-      bool taken;  // without a pump
+      bool taken;         // without a pump
+      bool sent = false;  // the property's change comes as another client's event
     };
     const Case cases[] = {
         {"a put", true, nullptr, false, true},
@@ -188,6 +190,8 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
         {"the last input's time", false, "_NET_WM_USER_TIME", false, true},
         {"the last input's time, a key behind it", false, "_NET_WM_USER_TIME", true, false},
         {"another property", false, "FS_TEST", false, false},
+        {"the last input's time, sent by another client", false, "_NET_WM_USER_TIME", false, false,
+         true},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -211,7 +215,14 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
         pixels[0] = static_cast<uint8_t>(pixels[0] ^ 1);
         screen.Show(Frame{320, 200, pixels.data(), &palette});
       }
-      if (c.property != nullptr) {
+      if (c.property != nullptr && c.sent) {
+        XEvent event{};
+        event.type = PropertyNotify;
+        event.xproperty.window = info.info.x11.window;
+        event.xproperty.atom = XInternAtom(other, c.property, False);
+        XSendEvent(other, info.info.x11.window, False, PropertyChangeMask, &event);
+        XSync(other, False);
+      } else if (c.property != nullptr) {
         const long time = 1234;
         XChangeProperty(other, info.info.x11.window, XInternAtom(other, c.property, False),
                         XA_CARDINAL, 32, PropModeReplace,
