@@ -88,7 +88,7 @@ void Machine::RunDueHandlers() {
     SetPlayCheck(false);
     if (sound_.events_on && sound_.handler) {
       const int64_t now = Now();
-      if (sound_.notes.Busy(now) && sound_.notes.Waiting(now) < sound_.threshold) {
+      if (sound_.notes.Low(now, sound_.threshold)) {
         // Looked at again at the next operation while the queue stays low and a note
         // sounds, so a tune fed in pieces that hold no note (blanks) never stalls.
         SetPlayCheck(true);
@@ -120,23 +120,44 @@ void Machine::Wait(int64_t until, bool wake_on_key) {
     // The screen is always up to date while the program waits for a key.
     if (screen_.dirty && ((wake_on_key && until < 0) || backend_.WantsPresent())) Refresh();
     int64_t next = until;
-    auto sooner = [&next](int64_t t) {
-      if (t >= 0 && (next < 0 || t < next)) next = t;
-    };
-    if (sound_.notes.Busy(now)) {
-      if (sound_.events_on && sound_.handler) sooner(PlayHandlerStop(now));
-      if (backend_.SampleRate() > 0)
-        sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
-    }
-    if (screen_.dirty && !(wake_on_key && until < 0)) sooner(now + kPresentStepMicros);
-    // A handler that read a key may have made room for one the backend holds.
     int64_t quiet = -1;
-    if (keys_.count >= keys_before) next = QuietEnd(now, next, until, wake_on_key, quiet);
+    // A handler that read a key may have made room for one the backend holds.
+    const bool may_pass = keys_.count >= keys_before;
+    if (!may_pass || !QuickEnd(now, until, next, quiet)) {
+      auto sooner = [&next](int64_t t) {
+        if (t >= 0 && (next < 0 || t < next)) next = t;
+      };
+      if (sound_.notes.Busy(now)) {
+        if (sound_.events_on && sound_.handler) sooner(PlayHandlerStop(now));
+        if (backend_.SampleRate() > 0)
+          sooner(now + std::max<int64_t>(1000, backend_.AudioLeadMicros() / 2));
+      }
+      if (screen_.dirty && !(wake_on_key && until < 0)) sooner(now + kPresentStepMicros);
+      if (may_pass) next = QuietEnd(now, next, until, wake_on_key, quiet);
+    }
     // A stop before the backend's next input: the play handler's, or the end of the wait.
     looked = next > now && next < quiet && (until < 0 || next <= until) &&
              backend_.WaitQuietly(next, *this);
     if (!looked) backend_.WaitUntil(next, wake_on_key, *this);
   }
+}
+
+// QuietEnd's answer in the usual case, without the stops it passes: a play handler that is
+// not due now, no sound rendered, and the backend's input no sooner than where the handler
+// runs next or the wait ends (QuietEnd ends there whichever stop comes first). false when
+// the case is another.
+bool Machine::QuickEnd(int64_t now, int64_t until, int64_t& next, int64_t& quiet) {
+  if (!sound_.events_on || !sound_.handler || poll_.in_handler ||
+      sound_.notes.Low(now, sound_.threshold)) {
+    return false;
+  }
+  const int64_t due = sound_.notes.FirstLow(now, sound_.threshold);
+  const int64_t stop = due >= 0 && (until < 0 || due < until) ? due : until;
+  if (stop < 0 || backend_.SampleRate() > 0) return false;
+  quiet = backend_.QuietUntil(*this);
+  if (quiet < stop) return false;
+  next = stop;
+  return true;
 }
 
 // The handler runs at the first note change at which the queue is low while a note sounds;
@@ -161,8 +182,7 @@ int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on
   const bool handler = sound_.events_on && sound_.handler;
   // Whether the play handler runs at a stop at t: the queue changes only at its notes.
   auto handler_due = [&](int64_t t) {
-    return handler && !poll_.in_handler && sound_.notes.Busy(t) &&
-           sound_.notes.Waiting(t) < sound_.threshold;
+    return handler && !poll_.in_handler && sound_.notes.Low(t, sound_.threshold);
   };
   if (handler_due(now)) return next;  // it runs again at the next stop
   const bool stepped = screen_.dirty && !(wake_on_key && until < 0);
@@ -176,6 +196,11 @@ int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on
   };
   int64_t from = now;
   if (handler) {
+    // Where the handler runs next or the wait ends: when the input comes after it, the loop
+    // below would pass every change before it.
+    const int64_t due = poll_.in_handler ? -1 : sound_.notes.FirstLow(now, sound_.threshold);
+    const int64_t stop = due >= 0 && (until < 0 || due < until) ? due : until;
+    if (stop >= 0 && quiet >= stop) return stop;
     int64_t end = 0;
     const auto found = sound_.notes.FindChange(now, [&](int64_t change, int waiting, bool busy) {
       const bool at_until = until >= 0 && until <= change;

@@ -233,6 +233,8 @@ class Machine : public KeySink, public FrameSource {
   // Where the wait at `now`, whose next stop is `next`, may let the clock go in one step;
   // `quiet` becomes the time before which the backend promised no input (-1: none).
   int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key, int64_t& quiet);
+  // QuietEnd's answer found in one step, for the usual case; false when it is another.
+  bool QuickEnd(int64_t now, int64_t until, int64_t& next, int64_t& quiet);
   // The wait's next stop for the play handler after `now` (-1: none).
   int64_t PlayHandlerStop(int64_t now);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp). With no sound

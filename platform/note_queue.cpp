@@ -24,6 +24,21 @@ bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
   return true;
 }
 
+size_t NoteQueue::PushAll(const Note* notes, size_t count, int64_t now, int64_t not_before) {
+  int64_t end = std::max({End(now), now, not_before});
+  for (size_t i = 0; i < count; ++i) {
+    if (size_ >= kCapacity && Waiting(now) >= kCapacity) return i;
+    if (size_ == kStorage) Drop(now);
+    Entry& entry = entries_[Slot(head_ + size_)];
+    entry.note = notes[i];
+    entry.note.total_micros = std::max<int64_t>(0, notes[i].total_micros);
+    entry.start = end;
+    end += entry.note.total_micros;
+    ++size_;
+  }
+  return count;
+}
+
 int64_t NoteQueue::NextChange(int64_t now) const {
   for (int i = 0; i < size_; ++i) {
     if (At(i).start > now) return At(i).start;

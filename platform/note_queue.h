@@ -51,6 +51,23 @@ class NoteQueue {
     if (end > last_seen && visit(end, 0, false)) return end;
     return -1;
   }
+  // Busy(now) && Waiting(now) < threshold, without counting: fewer than `threshold` wait when
+  // the threshold-th note from the last has started.
+  bool Low(int64_t now, int threshold) const {
+    return threshold > 0 && Busy(now) && (threshold > size_ || At(size_ - threshold).start <= now);
+  }
+  // Places the notes one after another as Push does each in turn; returns how many it placed
+  // (the rest found no room).
+  size_t PushAll(const Note* notes, size_t count, int64_t now, int64_t not_before);
+  // The first moment after `from` at which fewer than `threshold` notes wait while a note is
+  // under way (FindChange's first with busy && waiting < threshold); -1 when none. Waiting
+  // only falls, so it is where the threshold-th note from the last starts, if that is later.
+  int64_t FirstLow(int64_t from, int threshold) const {
+    if (size_ == 0 || threshold <= 0) return -1;
+    int64_t t = threshold <= size_ ? At(size_ - threshold).start : from;
+    if (t <= from) t = NextChange(from);
+    return t >= 0 && t < At(size_ - 1).End() ? t : -1;
+  }
   // When the last queued note ends (now when idle).
   int64_t End(int64_t now) const;
   // Forgets every note.

@@ -79,9 +79,7 @@ void Machine::Play(std::string_view mml) {
   Tick();
   if (const PlayPieces::Piece* piece = sound_.pieces.Find(mml, sound_.state)) {
     // Each note was background music: one with no room is dropped.
-    for (size_t i = 0; i < piece->count; ++i) {
-      sound_.notes.Push(piece->notes[i], Now(), sound_.rendered_until);
-    }
+    sound_.notes.PushAll(piece->notes.data(), piece->count, Now(), sound_.rendered_until);
     sound_.state = piece->after;
   } else {
     const PlayState before = sound_.state;

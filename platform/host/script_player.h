@@ -51,6 +51,13 @@ class ScriptPlayer {
     return next_ < items_.size() && !exit_reached_ &&
            items_[next_].kind == KeyScriptItem::Kind::kKey && keys.Refuses(items_[next_].key);
   }
+  // When the next item is a key that `keys` refuses now, leaves it waiting for room as Deliver
+  // does after offering it in vain, and says so; the sink's Refuses tells what PushKey would.
+  bool BlockRefused(const KeySink& keys) {
+    if (!NextKeyRefused(keys)) return false;
+    blocked_ = true;
+    return true;
+  }
   // Whether Deliver at `now` has anything to look at.
   bool Due(int64_t now) const { return next_ < items_.size() && due_ <= now && !exit_reached_; }
   // Whether Deliver at `now` would hand nothing on to `keys` and reach no {exit}.

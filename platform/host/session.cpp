@@ -137,7 +137,8 @@ void HostSession::DeliverDue(int64_t now, KeySink& keys, bool waiting) {
   CatchUp(now);
   if (held_count_ > 0) DeliverTyped(now, keys);
   // Most looks come between two items: then there is nothing to hand on.
-  if (!player_.Due(now) || player_.Refused(keys)) {
+  // A due key that the buffer refuses waits without being offered.
+  if (!player_.Due(now) || player_.Refused(keys) || player_.BlockRefused(keys)) {
     if (player_.ExitReached()) throw ProgramExit{0};
     return;
   }

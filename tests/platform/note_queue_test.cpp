@@ -28,7 +28,7 @@ TEST(NoteQueue, FindChangeVisitsWhatNextChangeStepsThrough) {
   ASSERT_TRUE(q.Push(Tone(330, 500, 600), 0, 0));
   ASSERT_TRUE(q.Push(Tone(330, 500, 600), 0, 2500));  // starts late, at 2500
   ASSERT_TRUE(q.Push(Tone(220, 0, 0), 0, 0));
-  for (int64_t from : {0, 999, 1000, 1300, 1600, 2000, 3100, 3200}) {
+  for (int64_t from : {-1, 0, 999, 1000, 1300, 1600, 2000, 2499, 2500, 3099, 3100, 3200}) {
     SCOPED_TRACE(from);
     struct Change {
       int64_t at;
@@ -48,11 +48,47 @@ TEST(NoteQueue, FindChangeVisitsWhatNextChangeStepsThrough) {
                            }),
               -1);
     EXPECT_TRUE(found == stepped) << found.size() << " found, " << stepped.size() << " stepped";
+    // The first moment below a mark while a note sounds, for every mark; and whether it is
+    // below now.
+    for (int threshold = 0; threshold <= 8; ++threshold) {
+      EXPECT_EQ(q.Low(from, threshold), q.Busy(from) && q.Waiting(from) < threshold)
+          << "threshold " << threshold;
+      EXPECT_EQ(q.FirstLow(from, threshold),
+                q.FindChange(from, [&](int64_t, int waiting,
+                                       bool busy) { return busy && waiting < threshold; }))
+          << "threshold " << threshold;
+    }
     // It stops where it is told to, and says where.
     if (stepped.size() > 1) {
       int calls = 0;
       EXPECT_EQ(q.FindChange(from, [&](int64_t, int, bool) { return ++calls == 2; }),
                 stepped[1].at);
+    }
+  }
+}
+
+// PushAll places what Push placed note by note: after silence, behind a queue, past the
+// storage of ended notes, up to a full queue (the rest dropped).
+TEST(NoteQueue, PushAllPlacesWhatPushPlacesNoteByNote) {
+  const std::vector<Note> notes = {Tone(440, 700, 1000), Tone(0, 0, 0), Tone(330, 500, 600),
+                                   Tone(220, 0, -5), Tone(262, 900, 900)};
+  NoteQueue one, all;
+  int64_t now = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int64_t not_before = round % 7 == 3 ? now + 2500 : now - 100;
+    size_t placed = 0;
+    for (const Note& note : notes) placed += one.Push(note, now, not_before) ? 1 : 0;
+    EXPECT_EQ(all.PushAll(notes.data(), notes.size(), now, not_before), placed);
+    for (int64_t t = now; t >= 0; t = one.NextChange(t)) {
+      ASSERT_EQ(all.Waiting(t), one.Waiting(t)) << t;
+      ASSERT_EQ(all.NextChange(t), one.NextChange(t)) << t;
+      if (!one.Busy(t)) break;
+    }
+    now += round < 20 ? 300 : 4000;  // the queue fills, then runs down
+    if (round % 5 == 4) {
+      one.Drop(now);
+      all.Drop(now);
     }
   }
 }

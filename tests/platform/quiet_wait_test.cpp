@@ -60,7 +60,8 @@ struct Outcome {
   int status = -1;
   int64_t end = 0;
   int waits = 0;
-  std::string clip;  // the bytes of the clip's GIF file
+  std::string clip;   // the bytes of the clip's GIF file
+  std::string sound;  // the bytes of the run's WAV file, when it wrote one
 };
 
 std::string FileBytes(const std::string& path) {
@@ -72,13 +73,16 @@ std::string FileBytes(const std::string& path) {
 // and then plays nothing (it then runs at every stop) or reads a key, keys read every few
 // frames (the buffer fills), sleeps and waits for a key; the first 100 frames into a clip. The
 // play handler asks the run to stop (as Ctrl+C does) at its `stop_at`th run (0: never).
-Outcome RunProgram(const std::string& script, double seconds, Stops stops, int stop_at = 0) {
+Outcome RunProgram(const std::string& script, double seconds, Stops stops, int stop_at = 0,
+                   bool wav = false) {
   RunOptions options;
   options.script = ParseKeyScript(script);
   options.seconds = seconds;
   options.stall_seconds = 0;
   const std::string clip = ::testing::TempDir() + "quiet_wait_" + std::to_string(getpid()) + "_" +
                            std::to_string(static_cast<int>(stops)) + ".gif";
+  const std::string sound = clip.substr(0, clip.size() - 4) + ".wav";
+  if (wav) options.wav_path = sound;
   const StopWatch watch(
       "quiet_wait_test", [] {}, [] {});  // no stop asked yet
   Outcome run;
@@ -130,6 +134,10 @@ Outcome RunProgram(const std::string& script, double seconds, Stops stops, int s
   }
   run.clip = FileBytes(clip);
   std::remove(clip.c_str());
+  if (wav) {
+    run.sound = FileBytes(sound);
+    std::remove(sound.c_str());
+  }
   return run;
 }
 
@@ -152,6 +160,18 @@ TEST_P(QuietWaitTest, EverythingHappensWhenItDidWithEveryStop) {
   EXPECT_GT(stopping.trace.size(), 30u);
   EXPECT_TRUE(quick.clip == stopping.clip) << "the clips differ";
   EXPECT_GT(stopping.clip.size(), 1000u);
+}
+
+// With a WAV file the sound is rendered at every stop, so that the file is the same however
+// the wait goes: the quiet waits pass no stop there.
+TEST(QuietWaitSoundTest, AWavFileIsTheSameWhetherAWaitStopsEverywhereOrNot) {
+  const std::string script = "{wait 0.1}a{wait 0.37}b{wait 0.05}{F1}{wait 1.3}de";
+  const Outcome stopping = RunProgram(script, 40, Stops::kEvery, 0, true);
+  const Outcome quick = RunProgram(script, 40, Stops::kQuiet, 0, true);
+  EXPECT_EQ(quick.trace, stopping.trace);
+  EXPECT_EQ(quick.end, stopping.end);
+  EXPECT_GT(stopping.sound.size(), 100000u);
+  EXPECT_TRUE(quick.sound == stopping.sound) << "the WAV files differ";
 }
 
 // A stop asked for in a handler that runs in a wait ends the run where the clock stands, at
@@ -201,6 +221,27 @@ TEST(DeviceWaitTest, ThePlayHandlerRunsAtTheSameNoteChangesInFewerWaits) {
   EXPECT_EQ(passing.end, every.end);
   EXPECT_GE(every.trace.size(), 39u);
   EXPECT_LT(passing.waits, every.waits) << "no note change was passed";
+}
+
+// Headless, a function key pressed in a paced frame's wait with music playing is taken at
+// the first present step after it, not where the play handler runs next or the wait ends.
+TEST(QuietWaitKeyTest, AFunctionKeyInAPacedWaitIsTakenAtTheNextStep) {
+  RunOptions options;
+  options.script = ParseKeyScript("{wait 0.005}{F1}{wait 0.225}{F1}");
+  options.seconds = 600;
+  options.stall_seconds = 0;
+  HeadlessBackend backend(std::move(options));
+  Machine machine(backend);
+  std::vector<int64_t> pressed;
+  OnKey(1, [&] { pressed.push_back(machine.Now()); });
+  KeyEventsOn(1);
+  OnPlay(1, [] { Play("L4CD"); });
+  Play("MBT120L4CDE");  // half a second a note: the handler's first run at 1 s
+  PlayEventsOn();
+  SetPixel(0, 0, 1);  // to be presented: a step every 16 ms
+  SpendFrameWork(400000);
+  PaceFrame(0);
+  EXPECT_EQ(pressed, (std::vector<int64_t>{16000, 240000}));
 }
 
 std::string Many(const std::string& keys, int times) {

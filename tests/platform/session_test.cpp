@@ -58,5 +58,48 @@ TEST(SessionTypingTest, AKeyTypedIntoAFullBufferIsLost) {
   EXPECT_EQ(presses, 1);
 }
 
+// A script key due while the buffer is full waits for a read, whether the sink can tell
+// before the offer that it would refuse the key or only by refusing it: nothing is due
+// meanwhile, and the keys come in order, each as soon as there is room.
+TEST(SessionScriptTest, AKeyDueInAFullBufferWaitsForARead) {
+  // Takes up to `room` keys, and can tell what it would refuse only when `tells`.
+  class Buffer : public KeySink {
+   public:
+    explicit Buffer(bool tells) : tells_(tells) {}
+    bool PushKey(uint16_t code) override {
+      if (Full()) return false;
+      keys += static_cast<char>(code);
+      return true;
+    }
+    bool HasKey() const override { return !keys.empty(); }
+    bool Refuses(uint16_t) const override { return tells_ && Full(); }
+    bool Full() const { return keys.size() >= 3; }
+    std::string keys;
+
+   private:
+    bool tells_;
+  };
+  for (const bool tells : {false, true}) {
+    SCOPED_TRACE(tells);
+    HostSession session(ParseKeyScript("abcd{wait 0.5}e"), "", 0, false);
+    Buffer buffer(tells);
+    session.Deliver(0, buffer);
+    EXPECT_EQ(buffer.keys, "abc");
+    EXPECT_EQ(session.NextDue(), -1);  // d waits for room
+    EXPECT_EQ(session.QuietUntil(buffer), -1);
+    session.Deliver(1000, buffer);
+    EXPECT_EQ(buffer.keys, "abc");
+    buffer.keys.erase(0, 1);  // the program reads a
+    session.Deliver(2000, buffer);
+    EXPECT_EQ(buffer.keys, "bcd");
+    EXPECT_EQ(session.NextDue(), 502000);  // e half a second after d was taken
+    session.Deliver(502000, buffer);
+    EXPECT_EQ(session.NextDue(), -1);
+    buffer.keys.clear();
+    session.Deliver(503000, buffer);
+    EXPECT_EQ(buffer.keys, "e");
+  }
+}
+
 }  // namespace
 }  // namespace fs::platform

@@ -400,6 +400,9 @@ describe("a still screen", oneAtATime, () => {
       const blocked = after.blocked - before.blocked;
       if (host.isolated) assert.ok(blocked >= 60, `${blocked} sleeps blocked in 3 s`);
       else assert.equal(blocked, 0);
+      // What the canvas shows, read back while the program sleeps.
+      const snapshot = page.evaluate(async () => (await fsPage.snapshot()).size);
+      assert.ok(await Promise.race([snapshot, web.sleep(2000).then(() => 0)]) > 0, "a snapshot within 2 s");
       // A key wakes the sleep at once, and the tank drives.
       await page.keyboard.press("ArrowUp");
       await web.until("the key taken and the tank moved", () =>
