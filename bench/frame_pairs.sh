@@ -9,7 +9,9 @@ for r in $(seq $rounds); do
   for k in $(seq 0 $((n-1))); do
     i=$(( (k + r) % n )); b=${builds[$i]}
     v=$(taskset -c $core $b/bench/frame_bench --benchmark_filter=AlienInvadersHeadless --benchmark_repetitions=1 2>/dev/null \
-      | grep -E "^BM_AlienInvadersHeadless/real_time " | sed 's/.*frames_per_second=\([0-9.]*\)k.*/\1/')
+      | grep -E "^BM_AlienInvadersHeadless/real_time " \
+      | sed -E 's/.*frames_per_second=([0-9.]+)([kM]?).*/\1 \2/' \
+      | awk '{print $2 == "M" ? $1 * 1000 : $2 == "k" ? $1 : $1 / 1000}')
     echo "$r $i $v" >> $out
   done
 done
