@@ -112,15 +112,29 @@ TEST_F(SdlScreenTest, AfterAResizeTheFrameIsCentredBetweenBlackBars) {
   EXPECT_EQ(At(window, 833, 499), 0u);
 }
 
-// In a real X window (the suite runs this under Xvfb): a frame's sleep is followed by a pump
-// only when the display sent something, so a key sent meanwhile must be seen as sent.
-TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver == nullptr || std::string(driver) != "x11" || std::getenv("DISPLAY") == nullptr) {
-    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
+// In a real X window (the suite runs these under Xvfb).
+class DisplayEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver == nullptr || std::string(driver) != "x11" || std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
+    }
+    unsetenv("SDL_RENDER_DRIVER");
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    started_ = true;
   }
-  unsetenv("SDL_RENDER_DRIVER");
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+  void TearDown() override {
+    if (started_) SDL_Quit();
+  }
+
+ private:
+  bool started_ = false;
+};
+
+// A frame's sleep is followed by a pump only when the display sent something, so a key sent
+// meanwhile must be seen as sent.
+TEST_F(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
   {
     SdlScreen screen("fstest");
     SDL_SysWMinfo info;
@@ -245,19 +259,12 @@ TEST(DisplayEventsTest, WhatTheDisplaySendsIsSeenUntilSdlHasTakenIt) {
     }
     XCloseDisplay(other);
   }
-  SDL_Quit();
 }
 
-// In a real X window: frames put one right after another, without waiting for the server,
-// end with the window showing the last of them, whatever the server had read of the pixels
-// by the time the next frame wrote them.
-TEST(DisplayEventsTest, FramesPutOneAfterAnotherEndShowingTheLast) {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver == nullptr || std::string(driver) != "x11" || std::getenv("DISPLAY") == nullptr) {
-    GTEST_SKIP() << "needs SDL_VIDEODRIVER=x11 and an X display";
-  }
-  unsetenv("SDL_RENDER_DRIVER");
-  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+// Frames put one right after another, without waiting for the server, end with the window
+// showing the last of them, whatever the server had read of the pixels by the time the next
+// frame wrote them.
+TEST_F(DisplayEventsTest, FramesPutOneAfterAnotherEndShowingTheLast) {
   {
     SdlScreen screen("fstest");
     ASSERT_FALSE(screen.uses_renderer());
@@ -300,7 +307,6 @@ TEST(DisplayEventsTest, FramesPutOneAfterAnotherEndShowingTheLast) {
     XDestroyImage(image);
     EXPECT_EQ(wrong, 0);
   }
-  SDL_Quit();
 }
 
 }  // namespace
