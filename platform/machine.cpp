@@ -151,13 +151,18 @@ bool Machine::QuickEnd(int64_t now, int64_t until, int64_t& next, int64_t& quiet
       sound_.notes.Low(now, sound_.threshold)) {
     return false;
   }
-  const int64_t due = sound_.notes.FirstLow(now, sound_.threshold);
-  const int64_t stop = due >= 0 && (until < 0 || due < until) ? due : until;
+  const int64_t stop = HandlerOrWaitEnd(now, until);
   if (stop < 0 || backend_.SampleRate() > 0) return false;
   quiet = backend_.QuietUntil(*this);
   if (quiet < stop) return false;
   next = stop;
   return true;
+}
+
+// Where the play handler runs next or the wait ends, whichever comes first (-1: neither).
+int64_t Machine::HandlerOrWaitEnd(int64_t now, int64_t until) const {
+  const int64_t due = poll_.in_handler ? -1 : sound_.notes.FirstLow(now, sound_.threshold);
+  return due >= 0 && (until < 0 || due < until) ? due : until;
 }
 
 // The handler runs at the first note change at which the queue is low while a note sounds;
@@ -198,8 +203,7 @@ int64_t Machine::QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on
   if (handler) {
     // Where the handler runs next or the wait ends: when the input comes after it, the loop
     // below would pass every change before it.
-    const int64_t due = poll_.in_handler ? -1 : sound_.notes.FirstLow(now, sound_.threshold);
-    const int64_t stop = due >= 0 && (until < 0 || due < until) ? due : until;
+    const int64_t stop = HandlerOrWaitEnd(now, until);
     if (stop >= 0 && quiet >= stop) return stop;
     int64_t end = 0;
     const auto found = sound_.notes.FindChange(now, [&](int64_t change, int waiting, bool busy) {

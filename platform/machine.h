@@ -235,6 +235,8 @@ class Machine : public KeySink, public FrameSource {
   int64_t QuietEnd(int64_t now, int64_t next, int64_t until, bool wake_on_key, int64_t& quiet);
   // QuietEnd's answer found in one step, for the usual case; false when it is another.
   bool QuickEnd(int64_t now, int64_t until, int64_t& next, int64_t& quiet);
+  // Where the play handler runs next or the wait ends, whichever comes first (-1: neither).
+  int64_t HandlerOrWaitEnd(int64_t now, int64_t until) const;
   // The wait's next stop for the play handler after `now` (-1: none).
   int64_t PlayHandlerStop(int64_t now);
   // Renders the queued notes ahead of the clock into the backend (sound.cpp). With no sound

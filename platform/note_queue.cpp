@@ -11,26 +11,19 @@ constexpr double kRampSeconds = 0.0015;
 }  // namespace
 
 bool NoteQueue::Push(const Note& note, int64_t now, int64_t not_before) {
-  // Fewer notes than that in all cannot be kCapacity waiting.
-  if (size_ >= kCapacity && Waiting(now) >= kCapacity) return false;
-  // Only ended notes the audio pump never rendered can fill the storage; they are past.
-  if (size_ == kStorage) Drop(now);
-  Entry& entry = entries_[Slot(head_ + size_)];
-  entry.note = note;
-  // Notes never overlap, which the room check above relies on.
-  entry.note.total_micros = std::max<int64_t>(0, note.total_micros);
-  entry.start = std::max({End(now), now, not_before});
-  ++size_;
-  return true;
+  return PushAll(&note, 1, now, not_before) == 1;
 }
 
 size_t NoteQueue::PushAll(const Note* notes, size_t count, int64_t now, int64_t not_before) {
   int64_t end = std::max({End(now), now, not_before});
   for (size_t i = 0; i < count; ++i) {
+    // Fewer notes than that in all cannot be kCapacity waiting.
     if (size_ >= kCapacity && Waiting(now) >= kCapacity) return i;
+    // Only ended notes the audio pump never rendered can fill the storage; they are past.
     if (size_ == kStorage) Drop(now);
     Entry& entry = entries_[Slot(head_ + size_)];
     entry.note = notes[i];
+    // Notes never overlap, which the room check above relies on.
     entry.note.total_micros = std::max<int64_t>(0, notes[i].total_micros);
     entry.start = end;
     end += entry.note.total_micros;
